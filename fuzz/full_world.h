@@ -390,24 +390,6 @@ inline std::vector<Piece> WorldPieces() {
   return all;
 }
 
-// The cases known to go over the budget in this world that other changes are mending (issue 93): each
-// is reported and the run goes on. An entry goes when its mending is merged.
-//
-// A container whose window is open is redrawn whole, with every item it holds, for each item a
-// message adds to it (0x3C, 0x25).
-inline bool AddsToAnOpenContainer(const Bytes& m) {
-  const size_t at = m[0] == 0x3C ? 18 : m[0] == 0x25 ? 14 : 0;
-  if (at == 0 || m.size() < at + 4) return false;
-  const uint32_t serial = static_cast<uint32_t>(m[at]) << 24 | m[at + 1] << 16 | m[at + 2] << 8 | m[at + 3];
-  Item* box = FindItemBySerial(serial);
-  return box != nullptr && box->isContainer() && static_cast<ContainerItem*>(box)->containerGump != nullptr;
-}
-
-inline const char* KnownCase(const Bytes& message) {
-  if (AddsToAnOpenContainer(message)) return "a container's window redrawn whole for every item a message adds";
-  return nullptr;
-}
-
 class FullWorld {
  public:
   // The client started and the world built.
@@ -540,12 +522,6 @@ class FullWorld {
     }
     // A facet outside 0..4 ends the program by design (a fatal report): keep 0xBF 0x08's in range.
     if (id == 0xBF && message.size() > 5 && message[3] == 0 && message[4] == 0x08) message[5] %= 5;
-    // A known case is left to the change that mends it: it would spend the run's time.
-    if (const char* known = KnownCase(message)) {
-      static std::set<std::string> told;
-      if (told.insert(known).second) std::fprintf(stderr, "a known case, being mended, not handled: %s\n", known);
-      return;
-    }
     char what[64];
     {
       std::snprintf(what, sizeof what, "server message 0x%02X", id);

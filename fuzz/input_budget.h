@@ -5,8 +5,7 @@
 // each input (after its one-time set-up); when the input is done the budget checks what it took and
 // ends the run with a report naming the cost, so a change that brings back a path whose cost follows
 // a server's claims instead of what it sent fails the fuzz run (and the seeds of the targets hold the
-// known hostile inputs, replayed at every run). A known case that another change is mending is named
-// to the budget: it reports the cost and lets the run go on.
+// known hostile inputs, replayed at every run).
 //
 // Time is the process's CPU time, not the wall clock: a busy machine delays the run but does not make
 // an input look dearer. The sanitizer build with the fuzzer's coverage runs the same code many times
@@ -65,10 +64,7 @@ inline bool Installed() {
 
 class InputBudget {
  public:
-  // `known` names a known case that another change is mending: over the budget, it is reported and the
-  // run goes on.
-  explicit InputBudget(const char* what = "an input", const char* known = nullptr)
-      : what_(what), known_(known), start_(std::clock()) {
+  explicit InputBudget(const char* what = "an input") : what_(what), start_(std::clock()) {
 #if defined(KZ_FUZZ_COUNTS_HEAP)
     counting_ = heap::Installed();
     base_ = heap::held.load(std::memory_order_relaxed);
@@ -115,14 +111,11 @@ class InputBudget {
     static const bool measuring = std::getenv("KZ_FUZZ_COSTS") != nullptr;
     return measuring;
   }
-  void over() const {
-    if (known_ == nullptr && !Measuring()) std::abort();
-    if (known_ == nullptr) return;
-    std::fprintf(stderr, "  a known case, being mended: %s\n", known_);
+  static void over() {
+    if (!Measuring()) std::abort();
   }
 
   const char* what_;
-  const char* known_;
   std::clock_t start_;
 #if defined(KZ_FUZZ_COUNTS_HEAP)
   bool counting_ = false;

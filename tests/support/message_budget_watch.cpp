@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
@@ -15,14 +16,15 @@
 namespace testsupport {
 namespace {
 
-// The cases known to go over the budget that other changes are mending (issue 93), by the test that
-// meets them and the message's id: reported, not failed. An entry goes when its mending is merged.
+// THE ONE LIST of cases known to go over the budget that other changes are mending (issue 93), by the
+// test that meets them and the message's id: reported, not failed. An entry goes when its mending is
+// merged; the list may be empty.
 struct KnownCase {
   const char* test;
   uint8_t id;
   const char* what;
 };
-constexpr KnownCase kKnownCases[] = {
+constexpr std::initializer_list<KnownCase> kKnownCases = {
     {"GenericBoundsTest.EntriesFarLargerThanTheScreenShowEachItsLines", 0xDD,
      "text entries far larger than the screen naming one long line"},
 };
@@ -37,6 +39,12 @@ const KnownCase* Known(uint8_t id) {
 }
 
 void WatchMessageCost(uint8_t id, uint32_t length, double cpuMs) {
+  // A message past a quarter of the budget is noted in the test's output (ctest's log keeps it): a
+  // kind drifting towards the budget shows before it fails.
+  if (cpuMs > kMessageBudgetScaledMs / 4)
+    std::cout << "near the budget: server message 0x" << std::hex << std::uppercase << int{id} << std::dec << " of "
+              << length << " bytes took " << cpuMs << " ms of the main thread's CPU (allowed " << kMessageBudgetScaledMs
+              << " ms in this build)\n";
   if (cpuMs <= kMessageBudgetScaledMs) return;
   if (const KnownCase* known = Known(id)) {
     std::cout << "a known case, being mended: " << known->what << " (0x" << std::hex << std::uppercase << int{id}
