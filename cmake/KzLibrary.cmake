@@ -42,7 +42,8 @@ function(kz_test folder)
   string(REPLACE "/" "_" name ${folder})
   add_executable(test_${name} ${sources} $<TARGET_OBJECTS:kz_test_video_restorer>
                  $<TARGET_OBJECTS:kz_test_own_markers>
-                 $<TARGET_OBJECTS:kz_test_input_checks>)
+                 $<TARGET_OBJECTS:kz_test_input_checks>
+                 $<TARGET_OBJECTS:kz_test_budget_watch>)
   target_link_libraries(test_${name} PRIVATE kz_all kz_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   kz_sanitizer_build_program(test_${name})
   if(KZ_SANITIZE)

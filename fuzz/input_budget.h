@@ -1,21 +1,15 @@
 // What one input may cost: a server message, or a click or key in a window a server described, must be
-// handled within 50 ms of one core and 64 MB of memory growth in the release build, whatever its bytes.
-// A target opens an InputBudget around the handling of each input (after its one-time set-up); when
-// the input is done the budget checks what it took and ends the run with a report naming the cost, so
-// a change that brings back a path whose cost follows a server's claims instead of what it sent fails
-// the fuzz run (and the seeds of the targets hold the known hostile inputs, replayed at every run).
+// handled within 50 ms of one core and 64 MB of memory growth in the release build, whatever its bytes
+// (net/message_budget.h holds the figures and the slowdown of the sanitizer build, which the test
+// programs' watch over the dispatch uses too). A target opens an InputBudget around the handling of
+// each input (after its one-time set-up); when the input is done the budget checks what it took and
+// ends the run with a report naming the cost, so a change that brings back a path whose cost follows
+// a server's claims instead of what it sent fails the fuzz run (and the seeds of the targets hold the
+// known hostile inputs, replayed at every run).
 //
 // Time is the process's CPU time, not the wall clock: a busy machine delays the run but does not make
 // an input look dearer. The sanitizer build with the fuzzer's coverage runs the same code many times
-// slower than the release build, so there the time allowed is scaled by kSanitizerSlowdown. It was
-// measured: the inputs of the window and server message targets (their 16 seeds and the 775 inputs
-// two fuzz runs kept) replayed twice in one process, the second pass timed, each budgeted scope's CPU
-// time in the sanitizer build against the release build's. Where the release build took 0.5 ms or more,
-// the sanitizer build took 33 to 42 times as long at the median and 55 times at the 99th percentile
-// for windows (allocation and small calls, which the sanitizers weigh most), 3 to 35 times for
-// messages whose cost is mostly memory first touched. A factor above the 99th percentile keeps an
-// input within the release budget within the scaled one; a cost that follows a claim (seconds or
-// more in the release build) still goes far over it.
+// slower than the release build, so there the time allowed is scaled by kBuildSlowdown.
 // Memory is the peak of the bytes the program holds from the heap above what it held when the input
 // began, counted through the sanitizer allocator's hooks in the AddressSanitizer build; in the release
 // build it is how much the process's resident memory grew over the input (the address checker keeps
@@ -28,6 +22,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "net/message_budget.h"
 #include "platform/memory_map.h"
 
 #if defined(__has_feature)
@@ -39,13 +34,8 @@
 
 namespace fuzz {
 
-inline constexpr double kInputBudgetMs = 50.0;
-inline constexpr size_t kInputBudgetBytes = size_t{64} << 20;
-#if defined(KZ_FUZZ_COUNTS_HEAP)
-inline constexpr double kSanitizerSlowdown = 60.0;
-#else
-inline constexpr double kSanitizerSlowdown = 1.0;
-#endif
+inline constexpr double kInputBudgetMs = kMessageBudgetMs;
+inline constexpr size_t kInputBudgetBytes = kMessageBudgetBytes;
 
 #if defined(KZ_FUZZ_COUNTS_HEAP)
 namespace heap {
@@ -88,31 +78,43 @@ class InputBudget {
 
   ~InputBudget() {
     const double ms = 1000.0 * double(std::clock() - start_) / CLOCKS_PER_SEC;
-    const double allowed = kInputBudgetMs * kSanitizerSlowdown;
+    const double allowed = kInputBudgetMs * kBuildSlowdown;
     if (ms > allowed) {
       std::fprintf(stderr, "over budget: %s took %.1f ms of CPU (allowed %.0f ms)\n", what_, ms, allowed);
-      std::abort();
+      over();
     }
 #if defined(KZ_FUZZ_COUNTS_HEAP)
     const size_t peak = heap::peak.load(std::memory_order_relaxed);
     const size_t grew = peak > base_ ? peak - base_ : 0;
+    if (Measuring()) std::fprintf(stderr, "cost: %s: %.2f ms of CPU, %.1f MB\n", what_, ms, double(grew) / (1 << 20));
     if (counting_ && grew > kInputBudgetBytes) {
       std::fprintf(stderr, "over budget: %s grew the heap by %zu MB (allowed %zu MB)\n", what_, grew >> 20,
                    kInputBudgetBytes >> 20);
-      std::abort();
+      over();
     }
 #else
     const size_t resident = platform::ResidentMemoryBytes();
     const size_t grew = resident > resident_ ? resident - resident_ : 0;
+    if (Measuring()) std::fprintf(stderr, "cost: %s: %.2f ms of CPU, %.1f MB\n", what_, ms, double(grew) / (1 << 20));
     if (resident_ != 0 && grew > kInputBudgetBytes) {
       std::fprintf(stderr, "over budget: %s grew the resident memory by %zu MB (allowed %zu MB)\n", what_, grew >> 20,
                    kInputBudgetBytes >> 20);
-      std::abort();
+      over();
     }
 #endif
   }
 
  private:
+  // With KZ_FUZZ_COSTS set, every input's figures are printed and the run goes on past an input over
+  // the budget: to measure cases by their inputs, never in a fuzz run that is to find them.
+  static bool Measuring() {
+    static const bool measuring = std::getenv("KZ_FUZZ_COSTS") != nullptr;
+    return measuring;
+  }
+  static void over() {
+    if (!Measuring()) std::abort();
+  }
+
   const char* what_;
   std::clock_t start_;
 #if defined(KZ_FUZZ_COUNTS_HEAP)

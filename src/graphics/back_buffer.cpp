@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "graphics/dirty_rects.h"
+#include "platform/memory_map.h"
 
 Extent g_gameWindowSize = {640, 480};
 Extent g_backBufferSize = {640, 480};
 uint16_t* g_backBuffer = nullptr;
 uint16_t* g_backBufferEnd = nullptr;
-std::vector<uint16_t> g_gumpSaveBuffer;
+PixelBlock g_gumpSaveBuffer;
 int32_t g_gumpSaveBufferSize = 0;
 bool g_gumpLayerSuspended = true;
 int32_t g_backBufferScroll = 0;
@@ -24,9 +25,25 @@ uint16_t g_halfMaskShifted = 0x3DEF;
 
 namespace {
 
-std::vector<uint16_t> g_pixels;
+PixelBlock g_pixels;
 
 }  // namespace
+
+void PixelBlock::assign(size_t count) {
+  release();
+  const platform::MemoryBlock block = platform::MapMemoryBlock(count * sizeof(uint16_t));
+  if (block.data == nullptr) return;
+  m_pixels = reinterpret_cast<uint16_t*>(block.data);
+  m_count = count;
+  m_mapped = block.size;
+}
+
+void PixelBlock::release() {
+  if (m_pixels != nullptr) platform::UnmapMemoryBlock({reinterpret_cast<unsigned char*>(m_pixels), m_mapped});
+  m_pixels = nullptr;
+  m_count = 0;
+  m_mapped = 0;
+}
 
 int GetGameWindowWidth() { return g_gameWindowSize.width; }
 int GetGameWindowHeight() { return g_gameWindowSize.height; }
@@ -67,8 +84,7 @@ void FillRing(int32_t start, int32_t count, uint16_t value) {
 }
 
 void FreeBackBuffer() {
-  g_pixels.clear();
-  g_pixels.shrink_to_fit();
+  g_pixels.release();
   g_backBuffer = nullptr;
   g_backBufferEnd = nullptr;
 }
@@ -77,12 +93,12 @@ void ResizeBackBuffer() {
   g_backBufferSize.width = std::max(g_backBufferSize.width, g_gameWindowSize.width);
   g_backBufferSize.height = std::max(g_backBufferSize.height, g_gameWindowSize.height);
   size_t count = static_cast<size_t>(g_backBufferSize.width) * static_cast<size_t>(g_backBufferSize.height);
-  g_pixels.assign(count, 0);
+  g_pixels.assign(count);
   g_backBuffer = g_pixels.data();
-  g_backBufferEnd = g_backBuffer + count;
+  g_backBufferEnd = g_backBuffer != nullptr ? g_backBuffer + g_pixels.size() : nullptr;
   if (g_gumpSaveBuffer.size() < count) {
-    g_gumpSaveBuffer.assign(count, 0);
-    g_gumpSaveBufferSize = static_cast<int32_t>(count * 2);
+    g_gumpSaveBuffer.assign(count);
+    g_gumpSaveBufferSize = static_cast<int32_t>(g_gumpSaveBuffer.size() * 2);
   }
   g_fullRedrawPending = false;
   InvalidateScreen();

@@ -27,8 +27,30 @@ extern Extent g_gameWindowSize;   // 640x480 or 800x600
 extern Extent g_backBufferSize;   // W (also the pitch in pixels) and H; never below the game window
 extern uint16_t* g_backBuffer;    // W*H pixels, null while no buffer exists
 extern uint16_t* g_backBufferEnd; // one past the last pixel
+// A block of pixels in fresh memory, zero until drawn, asked to be backed by huge pages where the
+// system allows it: the back buffer and the save buffer are as large as the main window, and memory of
+// ordinary pages costs a fault for every 4 KB at its first touch (tens of milliseconds at the world
+// entry, whose window grows to the desktop's size). Empty when the system refuses the memory.
+class PixelBlock {
+ public:
+  PixelBlock() = default;
+  ~PixelBlock() { release(); }
+  PixelBlock(const PixelBlock&) = delete;
+  PixelBlock& operator=(const PixelBlock&) = delete;
+  // `count` fresh pixels of 0 in place of what it held.
+  void assign(size_t count);
+  void release();
+  uint16_t* data() const { return m_pixels; }
+  size_t size() const { return m_count; }
+
+ private:
+  uint16_t* m_pixels = nullptr;
+  size_t m_count = 0;
+  size_t m_mapped = 0;
+};
+
 // Where the gump layer saves the world pixels under the gumps; W*H*2 bytes, grown, never shrunk.
-extern std::vector<uint16_t> g_gumpSaveBuffer;
+extern PixelBlock g_gumpSaveBuffer;
 extern int32_t g_gumpSaveBufferSize;  // in bytes
 // Set until the back buffer exists; no frame is presented while it is set.
 extern bool g_gumpLayerSuspended;

@@ -144,6 +144,8 @@ void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
     // The equipment messages rebuild what the mobile wears.
     mobile->mounted = 0;
   }
+  // Its paperdolls are drawn again once, with everything the list puts on it.
+  const PaperdollRefreshHold paperdolls;
   while (true) {
     uint32_t itemSerial = r.u32();
     if (itemSerial == 0) break;

@@ -1,5 +1,6 @@
 #include "net/connection.h"
 #include "net/dispatch.h"
+#include "net/message_budget.h"
 #include "net/net_hooks.h"
 #include "platform/clock.h"
 #include "settings/client_core.h"
@@ -42,6 +43,7 @@ void CGameSock::handleMessage(uint8_t* message) {
   }
   MessageHandler handler = FindMessageHandler(id);
   if (handler == nullptr) return;
+  const MessageCostMeter meter(message);
   if (g_netHooks.runHandler) g_netHooks.runHandler(handler, message);
   else handler(message);
 }

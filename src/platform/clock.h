@@ -1,4 +1,4 @@
-// Clocks: a monotonic 32-bit millisecond counter and the UTC wall clock.
+// Clocks: a monotonic 32-bit millisecond counter, the UTC wall clock and the calling thread's CPU time.
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,9 @@ uint64_t ThreadCpuMicroseconds();
 
 // Sleep the calling thread (worker threads only; the main loop never sleeps).
 void SleepMs(uint32_t ms);
+
+// The processor time the calling thread has used, in milliseconds: what a piece of work cost it,
+// which others' work on the same core does not add to as it adds to the wall clock.
+double ThreadCpuMs();
 
 }  // namespace platform

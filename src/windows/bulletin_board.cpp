@@ -28,6 +28,11 @@ namespace {
 constexpr Rect kListArea{109, 159, 354, 324};
 constexpr int kReplyIndent = 20, kMarkerWidth = 22;
 
+// The board windows open: every object that leaves the world is looked for among their lines, and
+// looking through every open window for them made each object's leaving cost as much as the windows
+// open (thousands of objects leave at once when a crowd or a full container goes).
+std::vector<BulletinBoardGump*> g_openBoards;
+
 
 void SendBoardRequest(uint8_t subcommand, uint32_t board, uint32_t message) {
   uint8_t m[16];
@@ -173,6 +178,7 @@ BulletinBoardGump::BulletinBoardGump(Item* board, const std::string& nameUtf8)
                     Rect{0, 0, b.width, b.height});
   }
   if (board != nullptr) board->containerGump = this;
+  g_openBoards.push_back(this);
   thumb = new ThumbGump(356, 162, 1, 316, this, 2088);
   AddGump(thumb, this);
   AddGump(new ButtonGump(21, 171, 92, 250, 0, kPushButton, 0,
@@ -305,6 +311,7 @@ void BulletinBoardGump::compose(uint32_t parentSerial, const std::u16string& sub
 
 void BulletinBoardGump::onDestroy() {
   closing = true;
+  g_openBoards.erase(std::remove(g_openBoards.begin(), g_openBoards.end(), this), g_openBoards.end());
   auto* board = static_cast<Item*>(FindObjectBySerial(boardSerial));
   if (board == nullptr) return;
   if (board->containerGump == this) board->containerGump = nullptr;
@@ -344,10 +351,8 @@ void AddBulletinSummary(uint32_t boardSerial, uint32_t messageSerial, uint32_t p
 }
 
 void BulletinMessageLeftWorld(uint32_t serial) {
-  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-    if (!KZ_IS_VALID(g)) break;
-    if (!g->isBulletinBoardGump()) continue;
-    auto* board = static_cast<BulletinBoardGump*>(g);
+  for (BulletinBoardGump* board : g_openBoards) {
+    if (!KZ_IS_VALID(board)) continue;
     for (BBLineGump* line : board->lines) {
       if (line->messageSerial == serial) {
         board->removeMessageLine(line);

@@ -1,4 +1,8 @@
 #include "world/object_gumps.h"
+
+#include <algorithm>
+#include <vector>
+
 #include "base/validity.h"
 #include "world/object_manager.h"
 #include "world/world_hooks.h"
@@ -13,8 +17,29 @@ void RefreshStatusGumps(uint32_t serial) {
 
 bool HasStatusGump(uint32_t serial) { return g_worldHooks.hasStatusGump && g_worldHooks.hasStatusGump(serial); }
 
+namespace {
+int g_paperdollHolds = 0;
+std::vector<uint32_t> g_heldPaperdollRefreshes;  // each mobile once, in the order first asked
+}  // namespace
+
 void RefreshPaperdolls(uint32_t serial) {
+  if (g_paperdollHolds > 0) {
+    if (std::find(g_heldPaperdollRefreshes.begin(), g_heldPaperdollRefreshes.end(), serial) ==
+        g_heldPaperdollRefreshes.end()) {
+      g_heldPaperdollRefreshes.push_back(serial);
+    }
+    return;
+  }
   if (g_worldHooks.refreshPaperdolls) g_worldHooks.refreshPaperdolls(serial);
+}
+
+PaperdollRefreshHold::PaperdollRefreshHold() { ++g_paperdollHolds; }
+
+PaperdollRefreshHold::~PaperdollRefreshHold() {
+  if (--g_paperdollHolds > 0) return;
+  std::vector<uint32_t> held;
+  held.swap(g_heldPaperdollRefreshes);
+  for (uint32_t serial : held) RefreshPaperdolls(serial);
 }
 
 void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial) {

@@ -22,6 +22,16 @@ void RefreshStatusGumps(uint32_t serial);
 bool HasStatusGump(uint32_t serial);
 // Every paperdoll of the mobile is drawn again.
 void RefreshPaperdolls(uint32_t serial);
+// Holds the paperdoll refreshes asked for while it is open and makes them when the outermost hold
+// ends, once a mobile: a message that puts a list of items on a mobile refreshes its paperdolls once,
+// not once an item (finding them looks through every open window).
+class PaperdollRefreshHold {
+ public:
+  PaperdollRefreshHold();
+  ~PaperdollRefreshHold();
+  PaperdollRefreshHold(const PaperdollRefreshHold&) = delete;
+  PaperdollRefreshHold& operator=(const PaperdollRefreshHold&) = delete;
+};
 // An item came into or left a vendor's stock container: the vendor's open shop checks its bill.
 void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
 // An item came into a container, or left it from where it stood: the container's window (when one

@@ -39,6 +39,7 @@
 #include "windows/desktop.h"
 #include "windows/status_gump.h"
 #include "world/world_objects.h"
+#include "net/message_budget.h"
 
 namespace logintest {
 namespace {
@@ -101,6 +102,7 @@ class LogOutTest : public ScreenTest {
   }
   static void ServerAnswersLogOut() {
     uint8_t reply[] = {0xD1, 0x01};
+    const MessageCostMeter meter(reply);
     FindMessageHandler(0xD1)(reply);
   }
   static bool SavingNoticeShown() {

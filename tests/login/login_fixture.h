@@ -34,6 +34,7 @@
 #include "support/login_server.h"
 #include "support/net_client.h"
 #include "support/temp_dir.h"
+#include "net/message_budget.h"
 
 inline uint32_t FakeLocalAddress() { return 0x0A000005; }  // 10.0.0.5
 
@@ -104,6 +105,7 @@ class LoginTest : public ::testing::Test {
     if (IsVariablePacket(wire[0]) && wire.size() >= 3) SwapLengthBytes(wire.data());
     MessageHandler handler = FindMessageHandler(wire[0]);
     ASSERT_NE(handler, nullptr);
+    const MessageCostMeter meter(wire.data());
     handler(wire.data());
   }
   // The first n bytes of a server message, with its length saying n: a message cut short.

@@ -11,6 +11,7 @@
 #include "net/message_codec.h"
 #include "net/packet_lengths.h"
 #include "support/bytes.h"
+#include "net/message_budget.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ class RaceChangeTest : public ::testing::Test {
     SwapLengthBytes(wire.data());
     MessageHandler handler = FindMessageHandler(0xBF);
     ASSERT_NE(handler, nullptr);
+    const MessageCostMeter meter(wire.data());
     handler(wire.data());
   }
   static Bytes RaceChange(uint8_t sex, uint8_t race) { return {0xBF, 0, 7, 0, 0x2A, sex, race}; }

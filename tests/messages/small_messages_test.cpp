@@ -18,6 +18,7 @@
 #include "world/world_fixture.h"
 #include "support/full_disk.h"
 #include "support/loopback_server.h"
+#include "net/message_budget.h"
 
 namespace {
 
@@ -240,7 +241,10 @@ TEST_F(ServerStepMessageTest, TheServersStepMovesThePlayerWithoutARequest) {
   int x = 100, y = 100;
   for (const Row& row : rows) {
     Bytes m = {0x97, row.direction};
-    FindMessageHandler(0x97)(m.data());
+    {
+      const MessageCostMeter meter(m.data());
+      FindMessageHandler(0x97)(m.data());
+    }
     x += row.dx;
     y += row.dy;
     EXPECT_EQ(g_terrain.x, x) << int(row.direction);

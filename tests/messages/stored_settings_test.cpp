@@ -28,6 +28,7 @@
 #include "base/text_field.h"
 #include "settings/login_servers.h"
 #include "windows/skills.h"
+#include "net/message_budget.h"
 
 namespace {
 
@@ -137,7 +138,10 @@ TEST_F(StoredSettings, WithRuntimeDebugMsgTheCharacterListsChoiceIsShown) {
       testsupport::Bytes m = testsupport::HandlerForm(testsupport::CharacterListMessage({"Hero"}, {}, c.flags));
       MessageHandler handler = FindMessageHandler(m[0]);
       ASSERT_NE(handler, nullptr);
-      handler(m.data());
+      {
+        const MessageCostMeter meter(m.data());
+        handler(m.data());
+      }
       EXPECT_EQ(ServerConfigFiles::isEnabled(), c.flags != 0);
       std::vector<std::string> shown;
       for (int i = before; i < JournalCount(); ++i) {

@@ -2,8 +2,10 @@
 
 #include "net/connection.h"
 #include "net/dispatch.h"
+#include "net/message_budget.h"
 #include "net/packet_lengths.h"
 #include "base/tick.h"
+#include "platform/clock.h"
 #include "support/net_client.h"
 
 namespace {
@@ -99,6 +101,41 @@ TEST_F(DispatchTest, MessageOfASocketWithoutRecordIsDropped) {
   EXPECT_TRUE(g_handled.empty());
   EXPECT_EQ(orphan.receivedTotals.count, 0u);
   EXPECT_EQ(g_servicedConnection, nullptr);
+}
+
+// What each message handed to a handler cost is told to the watch the test programs keep on the
+// budget: its id, its length and the main thread's CPU time the handler took. A message dropped
+// before its handler, or without one, is not told.
+struct Told {
+  uint8_t id;
+  uint32_t length;
+  double cpuMs;
+};
+std::vector<Told> g_told;
+void BurnTwoMs(const uint8_t*) {
+  const double start = platform::ThreadCpuMs();
+  while (platform::ThreadCpuMs() - start < 2.0) {
+  }
+}
+
+TEST_F(DispatchTest, TheWatchHearsWhatEachHandledMessageCost) {
+  const MessageCostWatch kept = g_messageCostWatch;
+  g_messageCostWatch = [](uint8_t id, uint32_t length, double cpuMs) { g_told.push_back({id, length, cpuMs}); };
+  g_told.clear();
+  SetMessageHandler(0x1B, BurnTwoMs);
+  handle(current, Fixed(0x1B));
+  handle(current, {0xBF, 9, 0, 0, 1, 2, 3, 4, 5});  // a variable message: bytes 1-2 in the client's order
+  other->gameMode = 1;
+  handle(other, std::vector<uint8_t>(17, 0x77));  // dropped: not current
+  handle(current, {0xF0});                         // no handler
+  g_messageCostWatch = kept;
+  ASSERT_EQ(g_told.size(), 2u);
+  EXPECT_EQ(g_told[0].id, 0x1B);
+  EXPECT_EQ(g_told[0].length, 37u);
+  EXPECT_GE(g_told[0].cpuMs, 2.0);
+  EXPECT_EQ(g_told[1].id, 0xBF);
+  EXPECT_EQ(g_told[1].length, 9u);
+  EXPECT_LT(g_told[1].cpuMs, g_told[0].cpuMs);
 }
 
 TEST(DispatchTable, ListsEveryHandledIdOnceInOrderAndOnlyIdsOfTheLengthTable) {

@@ -39,6 +39,7 @@
 #include "text/chat_window.h"
 #include "text/text_fixture.h"
 #include "windows/desktop.h"
+#include "net/message_budget.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ class ChatTest : public texttest::TextTest {
     Bytes m = testsupport::HandlerForm(wire);
     MessageHandler handler = FindMessageHandler(m[0]);
     ASSERT_NE(handler, nullptr);
+    const MessageCostMeter meter(m.data());
     handler(m.data());
   }
   // Event 1005 for the chat name "Me": the window opens.

@@ -26,6 +26,7 @@
 #include "world/facets.h"
 #include "world/mobile_drawing.h"
 #include "settings/client_core.h"
+#include "net/message_budget.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ class GMCallListTest : public texttest::TextTest {
     Bytes m = testsupport::HandlerForm(wire);
     MessageHandler handler = FindMessageHandler(m[0]);
     ASSERT_NE(handler, nullptr);
+    const MessageCostMeter meter(m.data());
     handler(m.data());
   }
   // The spoken texts (0xAD, UTF-16 big-endian after the 12-byte head) and the 0x12 commands.

@@ -32,6 +32,7 @@
 #include "text/text_fixture.h"
 #include "text/translation.h"
 #include "windows/desktop.h"
+#include "net/message_budget.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ class TranslationRoutingTest : public texttest::TextTest {
     Bytes m = testsupport::HandlerForm(wire);
     MessageHandler handler = FindMessageHandler(m[0]);
     ASSERT_NE(handler, nullptr);
+    const MessageCostMeter meter(m.data());
     handler(m.data());
   }
   static void hear(const std::u16string& text, const char* language) {

@@ -11,6 +11,7 @@
 #include "windows/generic_gump_fixture.h"
 #include "windows/generic_gump_messages.h"
 #include "support/generic_panel.h"
+#include "net/message_budget.h"
 
 namespace generictest {
 namespace {
@@ -607,6 +608,7 @@ TEST_F(GenericReplyTest, TheServersMessagesBuildTheWindow) {
     wire[1] = static_cast<uint8_t>(wire.size() >> 8);
     wire[2] = static_cast<uint8_t>(wire.size());
     SwapLengthBytes(wire.data());
+    const MessageCostMeter meter(wire.data());
     FindMessageHandler(wire[0])(wire.data());
   };
   const std::string layout = "{button 0 0 100 101 1 0 3}{textentry 0 20 50 20 0 1 0}";
@@ -703,7 +705,10 @@ TEST_F(GenericReplyTest, TheTestServersPanelAnswersWithItsSwitchAndEntry) {
                                                                  testsupport::GenericPanelLines())
                             : testsupport::GenericPanel().afterEntry()[0];
     SwapLengthBytes(wire.data());
-    FindMessageHandler(wire[0])(wire.data());
+    {
+      const MessageCostMeter meter(wire.data());
+      FindMessageHandler(wire[0])(wire.data());
+    }
     ASSERT_NE(g_gumpListHead, nullptr);
     EXPECT_EQ(g_gumpListHead->x, P::kX);
     CloseTransientGumps();
@@ -740,7 +745,10 @@ TEST_F(GenericReplyTest, AServerWindowOpensClearOfTheMenuBarAndItsTopButtonAnswe
       Bytes wire = compressed ? testsupport::CompressedGumpMessage(0x11, 0x22, c.x, c.y, layout, {})
                               : testsupport::GenericGumpMessage(0x11, 0x22, c.x, c.y, layout, {});
       SwapLengthBytes(wire.data());
-      FindMessageHandler(wire[0])(wire.data());
+      {
+        const MessageCostMeter meter(wire.data());
+        FindMessageHandler(wire[0])(wire.data());
+      }
       redraw();
       // The button's grey face (20 x 10) where the window shows it, nothing of it above.
       EXPECT_EQ(pixel(c.x + 10, c.shownY + 5), kGrey);

@@ -26,6 +26,7 @@
 #include "world/pools.h"
 #include "world/tile_data.h"
 #include "world/world_objects.h"
+#include "net/message_budget.h"
 
 namespace {
 
@@ -268,7 +269,10 @@ TEST_F(RadarTest, NearTheWrapSeamTheMapWrapsAndTheLandBeyondStaysApart) {
 TEST_F(RadarTest, DarknessFollowsTheLightUnlessThePlayerIsDead) {
   openRadar();
   const testsupport::Bytes night = testsupport::HandlerForm({0x4F, 31});
-  FindMessageHandler(0x4F)(night.data());
+  {
+    const MessageCostMeter meter(night.data());
+    FindMessageHandler(0x4F)(night.data());
+  }
   frame();
   EXPECT_EQ(cell(1, 1), 0x8000);  // black is still drawn, not see-through
   g_personalLightLevel = 15;

@@ -21,6 +21,7 @@
 #include "text/bark_gump.h"
 #include "world/object_manager.h"
 #include "world/world_objects.h"
+#include "net/message_budget.h"
 
 namespace worldtest {
 
@@ -62,6 +63,7 @@ class WorldTest : public ::testing::Test {
     Bytes m = testsupport::HandlerForm(wire);
     MessageHandler handler = FindMessageHandler(m[0]);
     ASSERT_NE(handler, nullptr);
+    const MessageCostMeter meter(m.data());
     handler(m.data());
   }
   static Item* find(uint32_t serial) { return FindItemBySerial(serial); }
