@@ -27,8 +27,8 @@
 namespace pointer_test {
 namespace {
 
-constexpr int kSpeechFont = 3;
-constexpr uint16_t kSpeechHue = 0x0034;
+constexpr int kTypedSpeechFont = 3;
+constexpr uint16_t kTypedSpeechHue = 0x0034;
 
 class KeysAfterMinimizeTest : public WorldPointerTest {
  public:
@@ -39,8 +39,8 @@ class KeysAfterMinimizeTest : public WorldPointerTest {
     std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
     LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
     LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7C00, "red"))));
-    g_speechHue = kSpeechHue;
-    g_speechFont = kSpeechFont;
+    g_speechHue = kTypedSpeechHue;
+    g_speechFont = kTypedSpeechFont;
     g_optUnicodeSpeech = 0;
     g_inWorld = true;
     g_speechLineEnabled = true;  // in the world: the macros act on the windows, the line shows
@@ -77,7 +77,7 @@ class KeysAfterMinimizeTest : public WorldPointerTest {
   static Bytes speech(const std::string& text) {
     const size_t length = 12 + 2 * text.size() + 2;
     Bytes m{0xAD, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0,
-            static_cast<uint8_t>(kSpeechHue >> 8), static_cast<uint8_t>(kSpeechHue), 0, kSpeechFont};
+            static_cast<uint8_t>(kTypedSpeechHue >> 8), static_cast<uint8_t>(kTypedSpeechHue), 0, kTypedSpeechFont};
     const char* language = GetLanguageCode();
     for (int i = 0; i < 4; ++i) m.push_back(i < 3 ? static_cast<uint8_t>(language[i]) : 0);
     for (char c : text) m.insert(m.end(), {0, static_cast<uint8_t>(c)});
@@ -88,7 +88,7 @@ class KeysAfterMinimizeTest : public WorldPointerTest {
   ::testing::AssertionResult speechLineShows(const std::string& line) {
     m_screen->take();
     const Rect foot{0, g_gameWindowSize.height - 40, g_gameWindowSize.width, g_gameWindowSize.height};
-    if (m_screen->showsWhole(testsupport::AsciiTextPicture(kSpeechFont, kSpeechHue, line), foot)) {
+    if (m_screen->showsWhole(testsupport::AsciiTextPicture(kTypedSpeechFont, kTypedSpeechHue, line), foot)) {
       return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "the foot of the game area does not show \"" << line << "\"";

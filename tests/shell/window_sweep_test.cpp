@@ -64,10 +64,10 @@ using testsupport::Put16;
 using testsupport::Put32;
 using testsupport::WithLength;
 
-constexpr int kSpeechFont = 3;
-constexpr uint16_t kSpeechHue = 0x0034;
+constexpr int kSweepSpeechFont = 3;
+constexpr uint16_t kSweepSpeechHue = 0x0034;
 // Two things the labels name: in the chest, or worn by the character whose paperdoll is open.
-constexpr uint32_t kFirstThing = 0x40000720, kSecondThing = 0x40000721;
+constexpr uint32_t kSweepFirstThing = 0x40000720, kSweepSecondThing = 0x40000721;
 // What a step may take before it counts as a hang: far more than any step takes, even sanitized on a
 // loaded machine.
 constexpr std::chrono::seconds kStepBound{60};
@@ -104,8 +104,8 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
     std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
     LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
     LoadHuesFrom(datagen::EncodeHues(std::vector<datagen::HueRecord>(3000, datagen::RampHue(0x7C00, "red"))));
-    g_speechHue = kSpeechHue;
-    g_speechFont = kSpeechFont;
+    g_speechHue = kSweepSpeechHue;
+    g_speechFont = kSweepSpeechFont;
     g_optUnicodeSpeech = 0;
     g_inWorld = true;
     g_speechLineEnabled = true;
@@ -153,13 +153,13 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
   }
   Gump* chest() {
     Gump* window = openContainer(2, 2);
-    handle(testsupport::ContainerItemMessage({kFirstThing, G::kPile, 0, 1, 10, 10, kChest, 0}));
-    handle(testsupport::ContainerItemMessage({kSecondThing, G::kPile, 0, 1, 40, 30, kChest, 0}));
+    handle(testsupport::ContainerItemMessage({kSweepFirstThing, G::kPile, 0, 1, 10, 10, kChest, 0}));
+    handle(testsupport::ContainerItemMessage({kSweepSecondThing, G::kPile, 0, 1, 40, 30, kChest, 0}));
     return window;
   }
   Gump* paperdoll() {
-    handle(testsupport::EquipItemMessage(kFirstThing, G::kPile, 0, 5, kMobile, 0));
-    handle(testsupport::EquipItemMessage(kSecondThing, G::kPile, 0, 6, kMobile, 0));
+    handle(testsupport::EquipItemMessage(kSweepFirstThing, G::kPile, 0, 5, kMobile, 0));
+    handle(testsupport::EquipItemMessage(kSweepSecondThing, G::kPile, 0, 6, kMobile, 0));
     return openPaperdoll();
   }
   Gump* propertyPopup() {
@@ -352,8 +352,8 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
   // The amount window of a pile lifted out of the chest.
   Gump* amount() {
     openContainer(2, 2);
-    handle(testsupport::ContainerItemMessage({kFirstThing, G::kPile, 0, 20, 10, 10, kChest, 0}));
-    return newWindow([] { OpenGumpByType(FindObjectBySerial(kFirstThing), 49, nullptr, 0); });
+    handle(testsupport::ContainerItemMessage({kSweepFirstThing, G::kPile, 0, 20, 10, 10, kChest, 0}));
+    return newWindow([] { OpenGumpByType(FindObjectBySerial(kSweepFirstThing), 49, nullptr, 0); });
   }
   Gump* messageBox() { return ShowMessageBox(u"Something went wrong.", nullptr, false, false, true, false); }
 
@@ -364,7 +364,7 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
     const std::string text = "hi";
     const size_t length = 12 + 2 * text.size() + 2;
     Bytes m{0xAD, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length), 0,
-            static_cast<uint8_t>(kSpeechHue >> 8), static_cast<uint8_t>(kSpeechHue), 0, kSpeechFont};
+            static_cast<uint8_t>(kSweepSpeechHue >> 8), static_cast<uint8_t>(kSweepSpeechHue), 0, kSweepSpeechFont};
     const char* language = GetLanguageCode();
     for (int i = 0; i < 4; ++i) m.push_back(i < 3 ? static_cast<uint8_t>(language[i]) : 0);
     for (char c : text) m.insert(m.end(), {0, static_cast<uint8_t>(c)});
@@ -420,7 +420,7 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
   // character the window stands over.
   void standOverTheWindow(bool labels) {
     if (labels) {
-      for (uint32_t thing : {kFirstThing, kSecondThing}) {
+      for (uint32_t thing : {kSweepFirstThing, kSweepSecondThing}) {
         handle(testsupport::AsciiSpeech(thing, G::kPile, 0, 0x03B2, 3, "", "a thing"));
       }
     }
