@@ -1032,10 +1032,18 @@ int PointerY() { return g_pointer[1]; }
 
 // ---- what the screen shows ----------------------------------------------------------------------
 
-void CentreOf(Gump* g, int& x, int& y) {
+bool CentreOf(Gump* g, int& x, int& y) {
+  // A step that asks this of a window the screen no longer shows fails, and says so; the point is
+  // then off the screen, where a press lands on nothing.
+  if (!g) {
+    ADD_FAILURE() << "a step looked for the centre of a window the screen does not show";
+    x = y = -1;
+    return false;
+  }
   GetGumpAbsolutePosition(g, x, y);
   x += g->width / 2;
   y += g->height / 2;
+  return true;
 }
 
 void EachGump(Gump* first, const std::function<void(Gump*)>& fn) {

@@ -58,7 +58,9 @@ int PointerY();
 
 // ---- what the screen shows ----------------------------------------------------------------------
 
-void CentreOf(Gump* g, int& x, int& y);
+// The centre of a gump on the screen; false (a failure of the test, and a point off the screen) when
+// there is no gump.
+bool CentreOf(Gump* g, int& x, int& y);
 void EachGump(Gump* first, const std::function<void(Gump*)>& fn);
 // The windows a player takes for windows, front first (no texts over the world, labels, tooltips,
 // effects or the world view itself).

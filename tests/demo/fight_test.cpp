@@ -205,6 +205,7 @@ TEST(DemoFightTest, WarModeHeldAndToggledAnAttackAnsweredAndTheCorpseOpened) {
                      std::string seen;
                      if (!ShowsTranslucentPicture(AttackBar(), seen))
                        faults->push_back("the troll's attack bar is not seen over the world (" + seen + ")");
+                     if (!AttackBar()) return faults->push_back("the troll's attack bar went as soon as it showed");
                      int bx = 0, by = 0, tx = 0, ty = 0;
                      GetGumpAbsolutePosition(AttackBar(), bx, by);
                      if (PointOn(M::kMonster, tx, ty) && std::abs(bx + AttackBar()->width / 2 - tx) > 30)
@@ -282,14 +283,27 @@ TEST(DemoFightTest, WarModeHeldAndToggledAnAttackAnsweredAndTheCorpseOpened) {
                    },
                    [] { return ContainerWindow(M::kCorpse); }});
   // The window closed by a right click (it stands over where the corpse lies), then resting on the
-  // corpse shows its property popup, which names him.
-  steps.push_back({"Evander's corpse closed",
-                   [] {
+  // corpse shows its property popup, which names him. The corpse may go (he stands up again) before
+  // the hand gets there on a loaded machine, and its window with it: the next corpse is opened and
+  // closed, and only a window gone while its corpse still lies was closed by the player.
+  auto closing = std::make_shared<uint32_t>(0);
+  steps.push_back({"Evander's corpse closed", nullptr,
+                   [corpse, closing] {
+                     Gump* window = ContainerWindow(M::kCorpse);
+                     if (!window) {
+                       if (*closing && FindItemBySerial(M::kCorpse)) return true;
+                       *closing = 0;
+                       corpse->open();
+                       return false;
+                     }
+                     if (*closing && g_getTickCount() - *closing < 3000) return false;
                      int x = 0, y = 0;
-                     CentreOf(ContainerWindow(M::kCorpse), x, y);
+                     CentreOf(window, x, y);
                      RightClick(x, y);
+                     *closing = std::max<uint32_t>(1, g_getTickCount());
+                     return false;
                    },
-                   [] { return ContainerWindow(M::kCorpse) == nullptr; }, nullptr});
+                   nullptr});
   steps.push_back({"Evander's corpse named", nullptr,
                    [corpse] {
                      int x = 0, y = 0;

@@ -275,16 +275,21 @@ TEST(DemoSceneTest, EveryThingTheDocsNameShowsFromWhereThePlayerStands) {
                      MoveTo(area.right + 100, area.bottom + 40);
                    },
                    [settled] { return settled() && ScenePlaced(); }, nullptr});
-  steps.push_back({"the scene and the tower read",
+  // Read in a look where every one of them stands (no corpse lies: Evander is not falling), not a
+  // frame after one: judging a look takes the sanitized client seconds on a loaded machine, and he
+  // may fall in between.
+  steps.push_back({"the scene and the tower read", nullptr,
                    [towerPixels, sightsWithTower] {
+                     if (!ScenePlaced() || FindObjectBySerial(testsupport::MobileScene::kCorpse)) return false;
                      Capture("tower");
                      const std::vector<Gump*> shown = Windows();
                      const std::set<Gump*> windows(shown.begin(), shown.end());
                      *towerPixels = TowerShown(windows);
                      for (const Named& n : kNamed)
                        if (WorldObject* o = FindObjectBySerial(n.serial)) (*sightsWithTower)[n.name] = SightOf(o, windows);
+                     return true;
                    },
-                   [] { return true; }, nullptr});
+                   nullptr});
   // The deed's next use takes it down.
   steps.push_back({"the tower taken down",
                    [] {

@@ -96,20 +96,26 @@ void AddTextOverMobileSteps(std::vector<Step>& steps, const std::string& name, u
                             std::shared_ptr<size_t> read) {
   auto older = std::make_shared<std::vector<BarkGump*>>();
   auto shown = [serial, text, older] { return AsciiTextOver(serial, text, *older); };
+  auto seen = std::make_shared<std::string>();
   steps.push_back({name,
                    [serial, older, act] {
                      WorldObject* o = FindObjectBySerial(serial);
                      *older = o ? ObjectBarkGumps(o) : std::vector<BarkGump*>{};
                      act();
                    },
-                   [shown] { return shown() != nullptr; }, [shown] { return static_cast<Gump*>(shown()); }});
+                   [shown, seen] {
+                     // Read in the look that finds it: by the next it may have had its few seconds.
+                     if (!shown()) return false;
+                     *seen = TextShownIn(shown());
+                     return true;
+                   },
+                   [shown] { return static_cast<Gump*>(shown()); }});
   steps.push_back({name + " read",
-                   [shown, text, unread, read] {
-                     const std::string seen = TextShownIn(shown());
-                     if (seen == text) {
+                   [seen, text, unread, read] {
+                     if (*seen == text) {
                        ++*read;
                      } else {
-                       unread->push_back("\"" + text + "\" over its mobile reads \"" + seen + "\"");
+                       unread->push_back("\"" + text + "\" over its mobile reads \"" + *seen + "\"");
                      }
                    },
                    [] { return true; }, nullptr});
@@ -173,22 +179,25 @@ struct Reach {
 void AddMobilePopupSteps(std::vector<Step>& steps, uint32_t serial, std::shared_ptr<std::vector<std::string>> unread) {
   const std::string name = testsupport::DemoMobileName(serial);
   auto reach = std::make_shared<Reach>();
+  auto read = std::make_shared<std::string>();
   steps.push_back({name + "'s property popup",
                    [reach, serial] {
                      *reach = Reach(serial);
                      int x = 0, y = 0;
                      reach->go(x, y);
                    },
-                   [reach] {
+                   [reach, read] {
                      int x = 0, y = 0;
-                     return reach->go(x, y) && PropertyPopup() != nullptr;
+                     if (!reach->go(x, y) || !PropertyPopup()) return false;
+                     // Read in the look that finds it, as the hand rests there now.
+                     *read = TextShownIn(PropertyPopup());
+                     return true;
                    },
                    [] { return PropertyPopup(); }});
   steps.push_back({name + "'s property popup read",
-                   [name, unread] {
-                     const std::string read = TextShownIn(PropertyPopup());
-                     if (Compact(read).find(Compact(name)) == std::string::npos)
-                       unread->push_back("the property popup over " + name + " reads \"" + read + "\"");
+                   [name, unread, read] {
+                     if (Compact(*read).find(Compact(name)) == std::string::npos)
+                       unread->push_back("the property popup over " + name + " reads \"" + *read + "\"");
                    },
                    [] { return true; }, nullptr});
 }
@@ -286,18 +295,27 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
       if (BarkGump* label = AsciiTextOver(serial, testsupport::DemoMobileName(serial))) out.push_back(label);
     return out;
   };
-  steps.push_back({"the mobiles' name labels", nullptr, [labels] { return labels().size() == std::size(kNamed); },
+  // (Read in the look that finds them all: judging that look takes the sanitized client seconds on a
+  // loaded machine, and a label may be gone by the next.)
+  auto labelsSeen = std::make_shared<std::vector<std::pair<std::string, std::string>>>();
+  steps.push_back({"the mobiles' name labels", nullptr,
+                   [labels, labelsSeen] {
+                     const std::vector<Gump*> shown = labels();
+                     if (shown.size() != std::size(kNamed)) return false;
+                     const std::vector<std::string> seen = TextsShownIn(shown);
+                     labelsSeen->clear();
+                     for (size_t i = 0; i < shown.size(); ++i)
+                       labelsSeen->emplace_back(static_cast<BarkGump*>(shown[i])->text(), seen[i]);
+                     return true;
+                   },
                    [] { return static_cast<Gump*>(nullptr); }});
   steps.push_back({"the mobiles' name labels read",
-                   [labels, unread, labelsRead] {
-                     const std::vector<Gump*> shown = labels();
-                     const std::vector<std::string> seen = TextsShownIn(shown);
-                     for (size_t i = 0; i < shown.size(); ++i) {
-                       const std::string& name = static_cast<BarkGump*>(shown[i])->text();
-                       if (seen[i] == name) {
+                   [labelsSeen, unread, labelsRead] {
+                     for (const auto& [name, seen] : *labelsSeen) {
+                       if (seen == name) {
                          ++*labelsRead;
                        } else {
-                         unread->push_back("the label \"" + name + "\" reads \"" + seen[i] + "\"");
+                         unread->push_back("the label \"" + name + "\" reads \"" + seen + "\"");
                        }
                      }
                    },
@@ -433,8 +451,10 @@ TEST(DemoWorldTest, TipsNamePlatesTheShopAndATradeReadAndAnswer) {
                    [] { return true; }, nullptr});
   steps.push_back({"Merrit's help left",
                    [] {
+                     // (Gone already: there is nothing to move off, and the step arrives as it is.)
+                     if (!HelpBox()) return;
                      int x = 0, y = 0;
-                     if (HelpBox()) GetGumpAbsolutePosition(HelpBox(), x, y);
+                     GetGumpAbsolutePosition(HelpBox(), x, y);
                      MoveTo(x - 12, y + HelpBox()->height / 2);
                    },
                    [] { return HelpBox() == nullptr; }, nullptr});
