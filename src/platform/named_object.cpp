@@ -9,10 +9,15 @@
 namespace platform {
 namespace {
 
-std::string g_markerDirectory = ".";
+// Made at its first use: a program sets it from an initialiser of its own, which may run before this
+// file's (it was then set, and set back to "." and its memory lost).
+std::string& MarkerDirectory() {
+  static std::string directory = ".";
+  return directory;
+}
 
 std::string MarkerPath(const std::string& name) {
-  std::string path = g_markerDirectory;
+  std::string path = MarkerDirectory();
   if (!path.empty() && path.back() != '/') path += '/';
   return path + "." + name + ".lock";
 }
@@ -23,8 +28,8 @@ int OpenMarker(const std::string& name) {
 
 }  // namespace
 
-void SetMarkerDirectory(const std::string& directory) { g_markerDirectory = directory.empty() ? "." : directory; }
-const std::string& GetMarkerDirectory() { return g_markerDirectory; }
+void SetMarkerDirectory(const std::string& directory) { MarkerDirectory() = directory.empty() ? "." : directory; }
+const std::string& GetMarkerDirectory() { return MarkerDirectory(); }
 
 NamedMarker::~NamedMarker() { release(); }
 
