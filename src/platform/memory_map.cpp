@@ -46,12 +46,19 @@ void UnmapFile(const unsigned char* view, size_t size) {
   if (view) ::munmap(const_cast<unsigned char*>(view), size);
 }
 
+namespace {
+
+constexpr size_t kHugePage = size_t{2} << 20;
+
+}  // namespace
+
+size_t MemoryBlockBytes(size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
+
 MemoryBlock MapMemoryBlock(size_t size) {
   // A huge page backs only a whole, aligned 2 MB of a mapping: the block is mapped one such page
   // larger, then trimmed to start and end on that alignment.
-  constexpr size_t kHugePage = size_t{2} << 20;
   if (size == 0 || size > SIZE_MAX / 2) return {};
-  const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+  const size_t rounded = MemoryBlockBytes(size);
   const size_t mapped = rounded + kHugePage;
   void* raw = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return {};

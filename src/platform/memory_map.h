@@ -31,6 +31,26 @@ struct MemoryBlock {
 MemoryBlock MapMemoryBlock(size_t size);
 // Returns a block made by MapMemoryBlock; an empty one is ignored.
 void UnmapMemoryBlock(const MemoryBlock& block);
+// The bytes MapMemoryBlock maps for a block of `size` (what its block's `size` then is).
+size_t MemoryBlockBytes(size_t size);
+
+// Whether this build's address checker watches the heap's blocks: it does not watch mapped memory, so
+// a checked build keeps to the heap what it would map for speed.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kHeapAddressesChecked = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kHeapAddressesChecked = true;
+#else
+inline constexpr bool kHeapAddressesChecked = false;
+#endif
+#else
+inline constexpr bool kHeapAddressesChecked = false;
+#endif
+
+// A scratch table or buffer that a message fills as it is handled and lets go at its end: past this
+// size a mapped block (a huge page's one fault, not one for every 4 KB first touched), else the heap's.
+inline constexpr size_t kLargestHeapScratch = 128 * 1024;
 
 // The bytes of the process's memory resident now (0 when the system does not tell).
 size_t ResidentMemoryBytes();

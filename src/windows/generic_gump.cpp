@@ -19,19 +19,7 @@
 #include "graphics/unicode_fonts.h"
 #include "windows/generic_gump_parser.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KZ_GENERIC_GUMP_ADDRESSES_CHECKED 1
-#endif
-#endif
-
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__) || defined(KZ_GENERIC_GUMP_ADDRESSES_CHECKED)
-constexpr bool kElementBlocksChecked = true;
-#else
-constexpr bool kElementBlocksChecked = false;
-#endif
 
 // The point the hover last reported, shared by every generic window.
 int g_lastHoverX = INT_MIN, g_lastHoverY = INT_MIN;
@@ -297,7 +285,7 @@ void GenericGump::Blocks::reserve(size_t bytes) {
     m_size = kSmallRegion;
   } else {
     // The address checker guards the heap's blocks, not mapped memory: checked builds keep to the heap.
-    if (!kElementBlocksChecked && bytes > kLargestHeapRegion) m_mapped = platform::MapMemoryBlock(bytes);
+    if (!platform::kHeapAddressesChecked && bytes > kLargestHeapRegion) m_mapped = platform::MapMemoryBlock(bytes);
     if (m_mapped.data) {
       m_data = reinterpret_cast<std::byte*>(m_mapped.data);
       m_size = m_mapped.size;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/memory_map.h"
+
 void HandleGenericGump(const uint8_t* message);
 void HandleCompressedGump(const uint8_t* message);
 
@@ -19,7 +21,8 @@ void HandleCompressedGump(const uint8_t* message);
 // a few KB of repeated bytes can make, and each megabyte costs its handling milliseconds.
 constexpr uint32_t kMaxInflatedBlock = 1u << 20;
 // An allocator that leaves the bytes a vector grows by as they are: an inflated block is written
-// whole, and zeroing it first would touch every page twice.
+// whole, and zeroing it first would touch every page twice. A block past the heap's scratch
+// size is mapped (a layout of a megabyte first touched a huge page at a time, not 4 KB at a time).
 template <typename T>
 struct UninitializedAllocator : std::allocator<T> {
   template <typename U>
@@ -29,6 +32,17 @@ struct UninitializedAllocator : std::allocator<T> {
   UninitializedAllocator() = default;
   template <typename U>
   UninitializedAllocator(const UninitializedAllocator<U>&) {}  // NOLINT: as std::allocator converts
+  static bool mapped(size_t n) { return !platform::kHeapAddressesChecked && n > platform::kLargestHeapScratch / sizeof(T); }
+  T* allocate(size_t n) {
+    if (!mapped(n)) return std::allocator<T>::allocate(n);
+    const platform::MemoryBlock block = platform::MapMemoryBlock(n * sizeof(T));
+    if (block.data == nullptr) throw std::bad_alloc();
+    return reinterpret_cast<T*>(block.data);
+  }
+  void deallocate(T* at, size_t n) {
+    if (!mapped(n)) return std::allocator<T>::deallocate(at, n);
+    platform::UnmapMemoryBlock({reinterpret_cast<unsigned char*>(at), platform::MemoryBlockBytes(n * sizeof(T))});
+  }
   template <typename U, typename... Args>
   void construct(U* at, Args&&... args) {
     if constexpr (sizeof...(Args) == 0) {

@@ -16,6 +16,7 @@
 #include "graphics/unicode_text.h"
 #include "gump/generic_gump_positions.h"
 #include "l10n/cliloc.h"
+#include "platform/memory_map.h"
 #include "windows/generic_gump.h"
 
 namespace {
@@ -239,7 +240,15 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
     while (m_alikeSize == 0 && size < m_gump.m_commands) size *= 2;
     std::unique_ptr<Alike[], FreeAlike> old = std::move(m_alike);
     const size_t oldSize = m_alikeSize;
-    m_alike.reset(static_cast<Alike*>(std::calloc(size, sizeof(Alike))));
+    const size_t bytes = size * sizeof(Alike);
+    const platform::MemoryBlock block = !platform::kHeapAddressesChecked && bytes > platform::kLargestHeapScratch
+                                            ? platform::MapMemoryBlock(bytes)
+                                            : platform::MemoryBlock{};
+    if (block.data) {
+      m_alike = std::unique_ptr<Alike[], FreeAlike>(reinterpret_cast<Alike*>(block.data), FreeAlike(block.size));
+    } else {
+      m_alike = std::unique_ptr<Alike[], FreeAlike>(static_cast<Alike*>(std::calloc(size, sizeof(Alike))), FreeAlike());
+    }
     if (!m_alike) throw std::bad_alloc();
     m_alikeSize = size;
     for (size_t o = 0; o < oldSize; ++o) {
@@ -272,7 +281,10 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   return made;
 }
 
-void GenericGumpParser::FreeAlike::operator()(Alike* table) const { std::free(table); }
+void GenericGumpParser::FreeAlike::operator()(Alike* table) const {
+  if (mapped != 0) platform::UnmapMemoryBlock({reinterpret_cast<unsigned char*>(table), mapped});
+  else std::free(table);
+}
 
 GenericGumpElement* GenericGumpParser::emplace(const ElementSpec& described) {
   // An HTML area is made with its control's flags (makeHtml), never here.

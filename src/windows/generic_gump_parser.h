@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "windows/generic_gump_messages.h"
+
 class GenericGump;
 class GenericGumpElement;
 class ElementText;
@@ -65,13 +67,18 @@ class GenericGumpParser {
     uint32_t element = 0;
   };
   // Open addressing, a power of two long, from memory that comes zeroed (fresh pages are zeroed by the
-  // system: a table filled with empty slots would be written twice).
+  // system: a table filled with empty slots would be written twice); a large one is a mapped block, its
+  // slots spread over it touched a huge page at a time.
   struct FreeAlike {
+    FreeAlike() noexcept : mapped(0) {}
+    explicit FreeAlike(size_t bytes) noexcept : mapped(bytes) {}
+    size_t mapped;  // the bytes mapped; 0: from the heap
     void operator()(Alike* table) const;
   };
   std::unique_ptr<Alike[], FreeAlike> m_alike;
   size_t m_alikeSize = 0;
   // The elements made that a later one may be alike to (those without a state of their own).
-  std::vector<GenericGumpElement*> m_alikeElements;
+  // Room for every command is reserved at once: a large list is mapped (see UninitializedAllocator).
+  std::vector<GenericGumpElement*, UninitializedAllocator<GenericGumpElement*>> m_alikeElements;
   size_t m_alikeCount = 0;
 };

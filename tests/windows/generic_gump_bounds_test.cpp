@@ -14,6 +14,7 @@
 #include "gump/html_text_control.h"
 #include "gump/button_gump.h"
 #include "gump/panel_gump.h"
+#include "gump/web_history.h"
 #include "windows/generic_gump_fixture.h"
 
 namespace generictest {
@@ -28,6 +29,8 @@ class GenericBoundsTest : public GenericGumpTest {
   void SetUp() override {
     GenericGumpTest::SetUp();
     RegisterMessageHandlers();
+    // A link followed in an earlier test (or an earlier repeat of this one) would show as followed.
+    ClearWebHistory();
     // The HTML areas' frame (3000..3008) and scroll bar (250..257): each piece of its own colour.
     for (int i = 0; i < 9; ++i) addArt(3000 + i, Solid(8, 8, static_cast<uint16_t>(0x4401 + 0x0401 * i)));
     for (int i = 0; i < 8; ++i) addArt(250 + i, Solid(15, 15, static_cast<uint16_t>(0x0C63 + 0x0421 * i)));
