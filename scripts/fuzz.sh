@@ -17,6 +17,9 @@ cmake -S . -B "$build" -G Ninja -DKZ_SANITIZE=ON -DCMAKE_C_COMPILER=clang -DCMAK
 targets=()
 for source in fuzz/*.cpp; do targets+=("fuzz_$(basename "$source" .cpp)"); done
 cmake --build "$build" --target "${targets[@]}"
+# The targets run headless, as the tests run them: a box the client shows for an input (missing art,
+# say) must not wait on the desktop for a press.
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 for target in "${targets[@]}"; do
   corpus=$(mktemp -d)
   log=$(mktemp)
