@@ -16,18 +16,18 @@
 namespace testsupport {
 namespace {
 
-// THE ONE LIST of cases known to go over the budget that other changes are mending (issue 93), by the
-// test (or its whole suite) that meets them and the message's id: reported, not failed. An entry goes
-// when its mending is merged; the list may be empty.
+// The one list of cases known to go over the budget and not yet mended, by the test (or its whole
+// suite) that meets them and the message's id: reported, not failed. An entry goes when its case keeps
+// within the budget; the list may be empty.
 struct KnownCase {
   const char* test;
   uint8_t id;
   const char* what;
 };
 constexpr std::initializer_list<KnownCase> kKnownCases = {
-    // Server windows' first arrivals (their areas' pictures and masks first touched) on a loaded machine,
-    // and text entries far larger than the screen naming one long line: 50-130 ms a 0xDD of 500-1,600
-    // bytes in the release build at load.
+    // Server windows' first arrivals on a loaded machine: the kernel zeroing (or compacting for) the
+    // fresh pages of their pictures, masks and tables. 17-52 ms a 0xDD of 500-1,600 bytes in the
+    // release build beside one busy process a core, 50-130 ms beside four.
     {"GenericBoundsTest", 0xDD, "a server window's first arrival on a loaded machine"},
 };
 
