@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_client.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/art.h"
@@ -116,12 +117,7 @@ Message Delete(uint32_t serial) {
 class ChestWorld {
  public:
   ChestWorld() {
-    const std::string folder = (std::filesystem::temp_directory_path() / "kz-bench-container").string();
-    std::filesystem::create_directories(folder);
-    datagen::WriteTileDataFile(folder);
-    FileManager::setCommandLine(("kz -r " + folder).c_str());
-    FileManager::init();
-    CreateLiveObjectRegistry();
+    benchclient::StartOnTileData("container");
     InitObjectManager();
     InitGumpSystem();
     SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_client.h"
 #include "base/file_manager.h"
 #include "base/tick.h"
 #include "base/validity.h"
@@ -57,12 +58,7 @@ void SetUpBase() {
   static bool done = false;
   if (done) return;
   done = true;
-  const std::string folder = (std::filesystem::temp_directory_path() / "kz-bench-texts").string();
-  std::filesystem::create_directories(folder);
-  datagen::WriteTileDataFile(folder);
-  FileManager::setCommandLine(("kz -r " + folder).c_str());
-  FileManager::init();
-  CreateLiveObjectRegistry();
+  benchclient::StartOnTileData("texts");
   InitObjectManager();
   ClearWorldGrid();
   g_getTickCount = [] { return g_benchNow; };

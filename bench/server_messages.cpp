@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_client.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "message_bytes.h"
@@ -38,12 +39,7 @@ CGameSock* g_socket = nullptr;
 
 void Setup() {
   static bool done = [] {
-    const std::string folder = (std::filesystem::temp_directory_path() / "kz-bench-server-messages").string();
-    std::filesystem::create_directories(folder);
-    datagen::WriteTileDataFile(folder);
-    FileManager::setCommandLine(("kz -r " + folder).c_str());
-    FileManager::init();
-    CreateLiveObjectRegistry();
+    benchclient::StartOnTileData("server-messages");
     InitObjectManager();
     ClearWorldGrid();
     SetGameMessageSink([](std::span<const uint8_t>) {});

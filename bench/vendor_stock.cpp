@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_client.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/art.h"
@@ -95,12 +96,7 @@ void PutRecord(Message& m, uint32_t serial, uint32_t container, int x, int y, ui
 class VendorWorld {
  public:
   VendorWorld() {
-    const std::string folder = (std::filesystem::temp_directory_path() / "kz-bench-vendor").string();
-    std::filesystem::create_directories(folder);
-    datagen::WriteTileDataFile(folder);
-    FileManager::setCommandLine(("kz -r " + folder).c_str());
-    FileManager::init();
-    CreateLiveObjectRegistry();
+    benchclient::StartOnTileData("vendor");
     InitObjectManager();
     InitGumpSystem();
     for (int f = 0; f < 3; ++f) {

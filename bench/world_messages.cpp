@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "bench_client.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/dataset.h"
@@ -95,12 +96,7 @@ struct World {
   int objects = 0;
 
   World() {
-    std::string folder = (std::filesystem::temp_directory_path() / "kz-bench-world").string();
-    std::filesystem::create_directories(folder);
-    datagen::WriteTileDataFile(folder);
-    FileManager::setCommandLine(("kz -r " + folder).c_str());
-    FileManager::init();
-    CreateLiveObjectRegistry();
+    benchclient::StartOnTileData("world");
     InitObjectManager();
     g_playerSerial = 1;
     CreatePlayerMobile();

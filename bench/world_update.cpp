@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_client.h"
 #include "base/file_manager.h"
 #include "base/validity.h"
 #include "datagen/anim_data.h"
@@ -33,12 +34,7 @@ struct World {
   std::vector<Mobile*> walkers;
 
   World() {
-    std::string folder = (std::filesystem::temp_directory_path() / "kz-bench-world-update").string();
-    std::filesystem::create_directories(folder);
-    datagen::WriteTileDataFile(folder);
-    FileManager::setCommandLine(("kz -r " + folder).c_str());
-    FileManager::init();
-    CreateLiveObjectRegistry();
+    benchclient::StartOnTileData("world-update");
     InitObjectManager();
     // The fountain cycles through four frames, moving on at every update.
     datagen::AnimDataRecord fountain;
