@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "base/tick.h"
 #include "demo/demo_road.h"
 #include "gump/gump.h"
 #include "graphics/gump_art.h"
@@ -549,16 +548,25 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOn(testsupport::MahjongTable::kSerial, x, y)) DoubleClick(x, y);
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
-  // The pieces on the board (the dice, the dealer and wall-break indicators, in front of the pane) stand
-  // clear of the text pane, so that its lines show whole.
+  // The pieces on the board (the tiles, the dice, the dealer and wall-break indicators, in front of the
+  // pane) stand clear of the text pane, so that its lines show whole and its track takes a press.
   auto overPane = std::make_shared<std::vector<std::string>>();
-  // Once the table's state has placed them (they stand at the board's corner before).
+  // Once the table's state has placed them: the indicators stand at the board's corner before, and the
+  // tiles, dealt from the board's middle, glide out over the pane to their walls for a second (a press
+  // on the pane meanwhile takes the tile passing under it, as it would a player's).
   steps.push_back({"the mahjong table's pieces placed", nullptr,
                    [] {
                      MahjongBoardGump* board = g_mahjongBoardGump.get();
-                     for (Gump* g = board ? board->firstChild : nullptr; g; g = g->next)
-                       if (std::string(g->typeName()) == "mahjong wall break indicator gump") return g->x != 0 || g->y != 0;
-                     return false;
+                     bool wallBreakPlaced = false;
+                     for (Gump* g = board ? board->firstChild : nullptr; g; g = g->next) {
+                       const std::string type = g->typeName();
+                       if (type == "mahjong wall break indicator gump") wallBreakPlaced = g->x != 0 || g->y != 0;
+                       if (type != "mahjong tile gump") continue;
+                       const auto* tile = static_cast<MahjongTileGump*>(g);
+                       if (tile->glideStart != 0 || !tile->tile() || g->x != tile->tile()->x || g->y != tile->tile()->y)
+                         return false;
+                     }
+                     return wallBreakPlaced;
                    },
                    nullptr});
   steps.push_back({"the mahjong table's pieces beside its text pane",
@@ -569,7 +577,8 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      GetGumpAbsolutePosition(board->textPane, px, py);
                      for (Gump* g = board->firstChild; g; g = g->next) {
                        const std::string type = g->typeName();
-                       if (!g->active || (type != "dice gump" && type != "mahjong dealer indicator gump" &&
+                       if (!g->active || (type != "mahjong tile gump" && type != "dice gump" &&
+                                          type != "mahjong dealer indicator gump" &&
                                           type != "mahjong wall break indicator gump"))
                          continue;
                        int gx = 0, gy = 0;
@@ -582,8 +591,9 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    },
                    [] { return true; }, nullptr});
   // The text pane's scroll track, which runs past the pane's parchment: a press there above the thumb
-  // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track.
-  // (A press that a rain drop standing at the point took is given again after a while.)
+  // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track. Each
+  // is pressed once: a press the pane does not take is a fault of the road's to see, not to press over
+  // (a rain drop, a picture alone, takes no press).
   // (The board window, not its control panel, which goes by the same type name.)
   const auto paneThumb = []() -> ThumbGump* {
     MahjongBoardGump* board = g_mahjongBoardGump.get();
@@ -609,33 +619,24 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
     ThumbGump* thumb = paneThumb();
     return thumb && thumbShownAt() == thumb->trackEndY;
   };
-  auto pressedAt = std::make_shared<uint32_t>(0);
-  const auto pressTrack = [pressedAt] {
-    *pressedAt = g_getTickCount();
-    MahjongBoardGump* board = g_mahjongBoardGump.get();
-    if (board && board->textPane) ClickIn(board->textPane, board->textPane->width - 30, 100);
-  };
-  const auto pressNewest = [pressedAt] {
-    *pressedAt = g_getTickCount();
-    MahjongBoardGump* board = g_mahjongBoardGump.get();
-    PressButtonOf(board ? board->textPane : nullptr, 2092);
-  };
   steps.push_back({"the text pane at its newest lines", nullptr, atTrackEnd, nullptr});
-  steps.push_back({"the text pane's track pressed", pressTrack,
-                   [thumbShownAt, paneThumb, pressTrack, pressedAt] {
+  steps.push_back({"the text pane's track pressed",
+                   [] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     if (board && board->textPane) ClickIn(board->textPane, board->textPane->width - 30, 100);
+                   },
+                   [thumbShownAt, paneThumb] {
                      ThumbGump* thumb = paneThumb();
-                     if (thumb && thumbShownAt() >= 0 && thumbShownAt() < thumb->trackEndY) return true;
-                     if (g_getTickCount() - *pressedAt > 3000) pressTrack();
-                     return false;
+                     const int shownAt = thumbShownAt();
+                     return thumb && shownAt >= 0 && shownAt < thumb->trackEndY;
                    },
                    nullptr});
-  steps.push_back({"the text pane's newest lines", pressNewest,
-                   [atTrackEnd, pressNewest, pressedAt] {
-                     if (atTrackEnd()) return true;
-                     if (g_getTickCount() - *pressedAt > 3000) pressNewest();
-                     return false;
+  steps.push_back({"the text pane's newest lines",
+                   [] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     PressButtonOf(board ? board->textPane : nullptr, 2092);
                    },
-                   [] { return Shown("mahjong board gump"); }});
+                   atTrackEnd, [] { return Shown("mahjong board gump"); }});
   // A right click on the cloth, right of the walls, asks to leave: the box's question on its page.
   steps.push_back({"the leave box",
                    [] {
