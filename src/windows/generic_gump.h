@@ -166,6 +166,10 @@ class GenericGump : public Gump {
   // The deepest shown element at a local point under a top-level element, or null.
   GenericGumpElement* elementAt(GenericGumpElement& top, int x, int y) const;
   GenericGumpElement* firstElement() const { return m_first; }
+  // An element's place in the window's region, in 8-byte steps (a region holds the elements of one
+  // layout, far less than 32 GB: a place fits 32 bits), and the element at a place.
+  uint32_t placeOf(const GenericGumpElement& e) const { return m_blocks.placeOf(&e); }
+  GenericGumpElement& elementPlaced(uint32_t place) const { return *static_cast<GenericGumpElement*>(m_blocks.at(place)); }
   // The head of an HTML text line with the flags of an area's control (read once for the areas that
   // name the line, however many).
   std::shared_ptr<const HtmlDocument> htmlHead(const std::shared_ptr<const std::u16string>& line, uint32_t flags);
@@ -245,6 +249,11 @@ class GenericGump : public Gump {
     void* allocate(size_t size, size_t align);
     // The bytes handed out.
     size_t used() const { return m_used; }
+    // What was handed out at `p`, named by its distance from the region's start in 8-byte steps.
+    uint32_t placeOf(const void* p) const {
+      return static_cast<uint32_t>((static_cast<const std::byte*>(p) - m_data) / static_cast<ptrdiff_t>(kElementAlign));
+    }
+    void* at(uint32_t place) const { return m_data + size_t{place} * kElementAlign; }
 
    private:
     std::unique_ptr<std::byte[]> m_heap;

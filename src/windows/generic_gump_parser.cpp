@@ -258,15 +258,12 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
       while (m_alike[i].element != 0) i = (i + 1) & (size - 1);
       m_alike[i] = a;
     }
-    // Each command makes one element at most: a list with room for them all is touched only as far
-    // as it is filled, where one grown by doubling is copied into fresh pages again and again.
-    if (m_alikeElements.empty()) m_alikeElements.reserve(m_gump.m_commands);
   }
   const auto hash32 = static_cast<uint32_t>(hash);
   const size_t mask = m_alikeSize - 1;
   size_t i = hash32 & mask;
   for (; m_alike[i].element != 0; i = (i + 1) & mask) {
-    GenericGumpElement& e = *m_alikeElements[m_alike[i].element - 1];
+    GenericGumpElement& e = m_gump.elementPlaced(m_alike[i].element - 1);
     if (m_alike[i].hash == hash32 && alike(e)) {
       m_gump.moveToFront(e);
       return &e;
@@ -274,8 +271,7 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   }
   GenericGumpElement* made = emplace(described);
   if (made) {
-    m_alikeElements.push_back(made);
-    m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_alikeElements.size())};
+    m_alike[i] = Alike{hash32, m_gump.placeOf(*made) + 1};
     ++m_alikeCount;
   }
   return made;
