@@ -238,6 +238,10 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
     // touched all over (its slots are spread) where a layout holds many commands of other kinds.
     size_t size = std::max<size_t>(64, m_alikeSize * 2);
     while (m_alikeSize == 0 && size < m_gump.m_commands) size *= 2;
+    // A mapped table is touched a huge page at a time, however spread its slots: it is made at once
+    // with room for every command at half load, and never copied into fresh pages again.
+    const bool mapped = !platform::kHeapAddressesChecked && size * sizeof(Alike) > platform::kLargestHeapScratch;
+    while (m_alikeSize == 0 && mapped && size < m_gump.m_commands * 2) size *= 2;
     std::unique_ptr<Alike[], FreeAlike> old = std::move(m_alike);
     const size_t oldSize = m_alikeSize;
     const size_t bytes = size * sizeof(Alike);
