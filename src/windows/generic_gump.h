@@ -35,6 +35,7 @@
 #include "platform/memory_map.h"
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
+#include "windows/generic_gump_messages.h"
 
 // What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
 // (those off it, wholly under opaque ones in front, or under one in front that draws the same are
@@ -211,7 +212,10 @@ class GenericGump : public Gump {
    public:
     GroupOrder();
     // Makes room for the marks of `groups` groups (untouched until used).
-    void reserve(size_t groups) { m_marks.reserve(1 + 2 * groups); }
+    void reserve(size_t groups) {
+      m_marks.reserve(1 + 2 * groups);
+      m_charge.settle(m_marks.capacity() * sizeof(Mark));
+    }
     // Marks a group made as the last child of `parent` (null: the top level).
     void add(GroupElement& group, const GroupElement* parent);
     // Whether a group made now as the last child of `parent` would come before `existing`.
@@ -225,7 +229,10 @@ class GenericGump : public Gump {
     };
     // Makes room for marks right before `mark`.
     void relabelAround(int32_t mark);
-    AccountedVector<Mark> m_marks;  // [0]: the top level's end
+    // [0]: the top level's end. Room for the groups of a large layout is mapped, first touched a huge
+    // page at a time (see UninitializedAllocator), and charged to the window.
+    std::vector<Mark, UninitializedAllocator<Mark>> m_marks;
+    MemoryCharge m_charge;
     int32_t m_head = 0;
   };
   // Frees every element of the tree and empties it. Elements live in the window's region (only the
