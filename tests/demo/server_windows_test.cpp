@@ -37,6 +37,7 @@
 #include "windows/course_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/pointer_gump.h"
+#include "windows/weather.h"
 
 namespace {
 
@@ -162,6 +163,19 @@ std::string TitleRowSeen(Gump* panel, int page) {
          title.text + "\" from " + std::to_string(title.x - gx) + " to " + std::to_string(title.x - gx + w + 2);
 }
 
+// Whether a rain drop or a snow flake stands over a rectangle of the screen now. The weather's
+// particles are drawn in front of every window: what the screen shows under one is not what the
+// window drew, until it has fallen on.
+bool WeatherOver(int x, int y, int width, int height) {
+  for (WeatherParticleGump* particle : g_weather.particles) {
+    if (!KZ_IS_VALID(particle) || !particle->active) continue;
+    int px = 0, py = 0;
+    GetGumpAbsolutePosition(particle, px, py);
+    if (px < x + width && x < px + particle->width && py < y + height && y < py + particle->height) return true;
+  }
+  return false;
+}
+
 // Whether a button shows its picture whole, pixel for pixel, where it stands, and clear of the
 // menubar's rows; else what was seen.
 std::string ArtShownWhole(Gump* button) {
@@ -212,10 +226,12 @@ struct FirstSight {
 
 // After the step that opened the window: its place and its texts as the screen shows them.
 void AddFirstSightStep(std::vector<Step>& steps, const FirstPlace& place, std::shared_ptr<FirstSight> sight) {
-  steps.push_back({std::string(place.step) + " seen",
+  // A text that does not read with a drop of rain in front of it is read again once the drop has
+  // fallen on.
+  steps.push_back({std::string(place.step) + " seen", nullptr,
                    [&place, sight] {
                      Gump* window = place.window();
-                     if (!window || !g_menuBar.get()) return;
+                     if (!window || !g_menuBar.get()) return true;
                      sight->seen = true;
                      GetGumpAbsolutePosition(window, sight->x, sight->y);
                      sight->height = window->height;
@@ -223,8 +239,11 @@ void AddFirstSightStep(std::vector<Step>& steps, const FirstPlace& place, std::s
                      GetGumpAbsolutePosition(g_menuBar.get(), bx, by);
                      sight->barBottom = by + g_menuBar->height;
                      sight->texts = TextsSeenIn(window);
+                     for (const TextSeen& t : sight->texts)
+                       if (t.contrast < 4.5 && WeatherOver(t.x, t.y, t.right - t.x + 1, t.bottom - t.y + 1)) return false;
+                     return true;
                    },
-                   [] { return true; }, nullptr});
+                   nullptr});
 }
 
 TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer) {
@@ -427,9 +446,16 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      MoveTo(x, y);
                    },
                    Later(300), nullptr});
-  steps.push_back({"the course map's plotting button seen",
-                   [plotButton, plotButtonSeen] { *plotButtonSeen = ArtShownWhole(plotButton()); },
-                   [] { return true; }, nullptr});
+  // (Read again while a drop of rain stands in front of it.)
+  steps.push_back({"the course map's plotting button seen", nullptr,
+                   [plotButton, plotButtonSeen] {
+                     Gump* button = plotButton();
+                     *plotButtonSeen = ArtShownWhole(button);
+                     int x = 0, y = 0;
+                     if (button) GetGumpAbsolutePosition(button, x, y);
+                     return !button || !WeatherOver(x, y, button->width, button->height);
+                   },
+                   nullptr});
   auto plotPress = std::make_shared<std::string>("nothing");
   steps.push_back({"the course map's plotting button pressed",
                    [mark, plotButton] {
