@@ -228,7 +228,17 @@ void Mobile::playAction(int actionNumber, int frameCount, int delay, int repeatC
 }
 
 void Mobile::startDeath(Serial corpseSerial, int fallKind) {
-  ChangeObjectSerial(this, serial | 0x80000000u);
+  // The server may bring a mobile back and kill it again while its last fall still plays (a burst of
+  // messages after the client was held up). That fall ends now: two dying figures under one marked
+  // serial would each end by releasing whichever the lookup finds, and the other would stand at the
+  // cell for good.
+  const Serial marked = serial | 0x80000000u;
+  if (marked != serial) {
+    Item* earlier = FindItemBySerial(marked);
+    if (earlier != nullptr && earlier != this && earlier->isMobile() && static_cast<Mobile*>(earlier)->deathStarted)
+      RemoveAnimatedObject(static_cast<Mobile*>(earlier), 0);
+  }
+  ChangeObjectSerial(this, marked);
   if (corpseSerial != 0) AddDyingMobile(corpseSerial, serial, direction, fallKind);
   int deathAction = 0, frames = 5;
   switch (g_mobileTypes.getType(graphic)) {

@@ -9,6 +9,8 @@
 #include "datagen/dataset.h"
 #include "datagen/scene_graphics.h"
 #include "settings/audio_settings.h"
+#include "support/message_writer.h"
+#include "support/world_messages.h"
 #include "world/anim_data.h"
 #include "world/animated_mobiles.h"
 #include "world/body_conversion.h"
@@ -283,6 +285,51 @@ TEST_F(MobileStepsTest, TheDeathMessageEndsWithTheCorpseShown) {
   EXPECT_EQ(DyingMobileCount(), 0);
   handle({0xAF, 0x40, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // an item's serial: nothing
   EXPECT_EQ(find(0x40000100), corpse);
+}
+
+// The figures the view draws at a cell: the mobiles linked into the world there.
+std::vector<Mobile*> FiguresAt(int x, int y) {
+  std::vector<Mobile*> out;
+  for (Mobile* m = g_mobileList.head; m; m = m->mobileNext)
+    if (m->inCell && m->x == x && m->y == y) out.push_back(m);
+  return out;
+}
+
+// What reaches a client held up for a while: the mobile died, came back and died again before its
+// first fall was played. Once the falls have played, nothing stands at its cell but the corpse of the
+// last death, and when the server brings it back again one figure stands there, the one its serial
+// names (the corpse serial may be new at each death, or the same).
+TEST_F(MobileStepsTest, AMobileKilledAgainWhileItStillFallsLeavesNoFigureStanding) {
+  using testsupport::DeleteObjectMessage;
+  using testsupport::MobileIncomingMessage;
+  constexpr uint32_t kSerial = 0x100, kFirstCorpse = 0x40000100;
+  const uint16_t x = kPlayerX + 1, y = kPlayerY + 1;
+  const testsupport::MobileFields fields{kSerial, kHuman, x, y, 0, 4, 0, 0, 1};
+  const auto die = [&](uint32_t corpse) {
+    Bytes death{0xAF};
+    testsupport::Put32(death, kSerial);
+    testsupport::Put32(death, corpse);
+    testsupport::Put32(death, 0);
+    handle(death);
+    handle(testsupport::WorldItemMessage({corpse, 0x2006, {}, uint16_t{kHuman}, x, y, uint8_t{4}, 0, {}, {}}));
+    handle(DeleteObjectMessage(kSerial));
+  };
+  for (const uint32_t secondCorpse : {kFirstCorpse + 1, kFirstCorpse}) {
+    handle(MobileIncomingMessage(fields, {}));
+    die(kFirstCorpse);
+    handle(DeleteObjectMessage(kFirstCorpse));
+    handle(MobileIncomingMessage(fields, {}));
+    die(secondCorpse);
+    for (int ticks = 0; AnimatedMobileCount() > 0 && ticks < 100; ++ticks) TickAnimations();
+    EXPECT_EQ(FiguresAt(x, y), std::vector<Mobile*>{}) << std::hex << secondCorpse;
+    Item* corpse = find(secondCorpse);
+    EXPECT_TRUE(corpse && corpse->inCell && !IsInDyingMobileTable(secondCorpse, 0)) << "the corpse lies there";
+    handle(DeleteObjectMessage(secondCorpse));
+    handle(MobileIncomingMessage(fields, {}));
+    EXPECT_EQ(FiguresAt(x, y), std::vector<Mobile*>{mobile(kSerial)}) << std::hex << secondCorpse;
+    handle(DeleteObjectMessage(kSerial));
+    for (Mobile* m : FiguresAt(x, y)) m->release();
+  }
 }
 
 TEST_F(MobileStepsTest, AMoveEndsADeathAndTheWalkGoesOn) {
