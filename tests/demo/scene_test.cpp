@@ -196,6 +196,14 @@ Step DoorstepPicked(const std::string& name, int dx, int dy, std::function<bool(
           std::move(arrived), nullptr};
 }
 
+// Whether Evander's death still plays: the fall is drawn on a figure of its own (his serial marked)
+// until it ends, in front of him where he has come back meanwhile (a client held up meets his death
+// and his return in one go).
+bool EvanderFalling() {
+  WorldObject* fall = FindObjectBySerial(MobileScene::kDoomed | 0x80000000u);
+  return fall && fall->isMobile() && static_cast<Mobile*>(fall)->actionPlaying;
+}
+
 bool ScenePlaced() {
   for (const Named& n : kNamed)
     if (!FindObjectBySerial(n.serial)) return false;
@@ -275,12 +283,13 @@ TEST(DemoSceneTest, EveryThingTheDocsNameShowsFromWhereThePlayerStands) {
                      MoveTo(area.right + 100, area.bottom + 40);
                    },
                    [settled] { return settled() && ScenePlaced(); }, nullptr});
-  // Read in a look where every one of them stands (no corpse lies: Evander is not falling), not a
-  // frame after one: judging a look takes the sanitized client seconds on a loaded machine, and he
-  // may fall in between.
+  // Read in a look where every one of them stands (no corpse lies and no fall plays: Evander is not
+  // falling), not a frame after one: judging a look takes the sanitized client seconds on a loaded
+  // machine, and he may fall in between.
   steps.push_back({"the scene and the tower read", nullptr,
                    [towerPixels, sightsWithTower] {
-                     if (!ScenePlaced() || FindObjectBySerial(testsupport::MobileScene::kCorpse)) return false;
+                     if (!ScenePlaced() || FindObjectBySerial(testsupport::MobileScene::kCorpse) || EvanderFalling())
+                       return false;
                      Capture("tower");
                      const std::vector<Gump*> shown = Windows();
                      const std::set<Gump*> windows(shown.begin(), shown.end());
