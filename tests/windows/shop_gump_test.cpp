@@ -514,6 +514,26 @@ TEST_F(ShopTest, TheVendorsBoxFilledAgainKeepsTheShopOpen) {
   EXPECT_EQ(acceptByHand(hand, s), BuyOffer({Line(26, kApple, 1), Line(26, kPear, 1)}));
 }
 
+// The vendor's sell list is open when the player asks to buy: the stock the server sends first takes
+// the sell list away, and the buy window it sends then opens with the stock (a sell list left open
+// would be raised in its place).
+TEST_F(ShopTest, TheStockSentForABuyTakesTheSellListsPlace) {
+  viewtest::ResetView();
+  useSampleArt();
+  testsupport::SampleUnicodeFonts fonts;
+  testsupport::PresentedScreen screen;
+  nameWares({{kApple, u"apple"}});
+  handle(SellList(kVendor, {{0x40000E31, 3, 12, "a hide"}}));
+  ASSERT_NE(shop(), nullptr);
+  ShopGump* s = openShop();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(shopCount(), 1);
+  screen.take();
+  // The apples' row, the first of the list, selected.
+  EXPECT_TRUE(screen.showsWhole(testsupport::HtmlTextPicture(u"Apple at 3 gp", 110, 0x4800),
+                                Rect{s->x + 92, s->y + 66, s->x + 202, s->y + 128}));
+}
+
 TEST_F(ShopTest, GoldAndTotalKeepTheirHighDigits) {
   ShopGump* s = openShop(4000000000u);
   ASSERT_NE(s, nullptr);
