@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "base/tick.h"
 #include "demo/demo_road.h"
 #include "gump/gump.h"
 #include "graphics/gump_art.h"
@@ -38,6 +37,7 @@
 #include "windows/course_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/pointer_gump.h"
+#include "windows/weather.h"
 
 namespace {
 
@@ -163,6 +163,19 @@ std::string TitleRowSeen(Gump* panel, int page) {
          title.text + "\" from " + std::to_string(title.x - gx) + " to " + std::to_string(title.x - gx + w + 2);
 }
 
+// Whether a rain drop or a snow flake stands over a rectangle of the screen now. The weather's
+// particles are drawn in front of every window: what the screen shows under one is not what the
+// window drew, until it has fallen on.
+bool WeatherOver(int x, int y, int width, int height) {
+  for (WeatherParticleGump* particle : g_weather.particles) {
+    if (!KZ_IS_VALID(particle) || !particle->active) continue;
+    int px = 0, py = 0;
+    GetGumpAbsolutePosition(particle, px, py);
+    if (px < x + width && x < px + particle->width && py < y + height && y < py + particle->height) return true;
+  }
+  return false;
+}
+
 // Whether a button shows its picture whole, pixel for pixel, where it stands, and clear of the
 // menubar's rows; else what was seen.
 std::string ArtShownWhole(Gump* button) {
@@ -213,10 +226,12 @@ struct FirstSight {
 
 // After the step that opened the window: its place and its texts as the screen shows them.
 void AddFirstSightStep(std::vector<Step>& steps, const FirstPlace& place, std::shared_ptr<FirstSight> sight) {
-  steps.push_back({std::string(place.step) + " seen",
+  // A text that does not read with a drop of rain in front of it is read again once the drop has
+  // fallen on.
+  steps.push_back({std::string(place.step) + " seen", nullptr,
                    [&place, sight] {
                      Gump* window = place.window();
-                     if (!window || !g_menuBar.get()) return;
+                     if (!window || !g_menuBar.get()) return true;
                      sight->seen = true;
                      GetGumpAbsolutePosition(window, sight->x, sight->y);
                      sight->height = window->height;
@@ -224,8 +239,11 @@ void AddFirstSightStep(std::vector<Step>& steps, const FirstPlace& place, std::s
                      GetGumpAbsolutePosition(g_menuBar.get(), bx, by);
                      sight->barBottom = by + g_menuBar->height;
                      sight->texts = TextsSeenIn(window);
+                     for (const TextSeen& t : sight->texts)
+                       if (t.contrast < 4.5 && WeatherOver(t.x, t.y, t.right - t.x + 1, t.bottom - t.y + 1)) return false;
+                     return true;
                    },
-                   [] { return true; }, nullptr});
+                   nullptr});
 }
 
 TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer) {
@@ -428,9 +446,16 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      MoveTo(x, y);
                    },
                    Later(300), nullptr});
-  steps.push_back({"the course map's plotting button seen",
-                   [plotButton, plotButtonSeen] { *plotButtonSeen = ArtShownWhole(plotButton()); },
-                   [] { return true; }, nullptr});
+  // (Read again while a drop of rain stands in front of it.)
+  steps.push_back({"the course map's plotting button seen", nullptr,
+                   [plotButton, plotButtonSeen] {
+                     Gump* button = plotButton();
+                     *plotButtonSeen = ArtShownWhole(button);
+                     int x = 0, y = 0;
+                     if (button) GetGumpAbsolutePosition(button, x, y);
+                     return !button || !WeatherOver(x, y, button->width, button->height);
+                   },
+                   nullptr});
   auto plotPress = std::make_shared<std::string>("nothing");
   steps.push_back({"the course map's plotting button pressed",
                    [mark, plotButton] {
@@ -549,16 +574,25 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      if (PointOn(testsupport::MahjongTable::kSerial, x, y)) DoubleClick(x, y);
                    },
                    [] { return Shown("mahjong board gump") != nullptr; }, [] { return Shown("mahjong board gump"); }});
-  // The pieces on the board (the dice, the dealer and wall-break indicators, in front of the pane) stand
-  // clear of the text pane, so that its lines show whole.
+  // The pieces on the board (the tiles, the dice, the dealer and wall-break indicators, in front of the
+  // pane) stand clear of the text pane, so that its lines show whole and its track takes a press.
   auto overPane = std::make_shared<std::vector<std::string>>();
-  // Once the table's state has placed them (they stand at the board's corner before).
+  // Once the table's state has placed them: the indicators stand at the board's corner before, and the
+  // tiles, dealt from the board's middle, glide out over the pane to their walls for a second (a press
+  // on the pane meanwhile takes the tile passing under it, as it would a player's).
   steps.push_back({"the mahjong table's pieces placed", nullptr,
                    [] {
                      MahjongBoardGump* board = g_mahjongBoardGump.get();
-                     for (Gump* g = board ? board->firstChild : nullptr; g; g = g->next)
-                       if (std::string(g->typeName()) == "mahjong wall break indicator gump") return g->x != 0 || g->y != 0;
-                     return false;
+                     bool wallBreakPlaced = false;
+                     for (Gump* g = board ? board->firstChild : nullptr; g; g = g->next) {
+                       const std::string type = g->typeName();
+                       if (type == "mahjong wall break indicator gump") wallBreakPlaced = g->x != 0 || g->y != 0;
+                       if (type != "mahjong tile gump") continue;
+                       const auto* tile = static_cast<MahjongTileGump*>(g);
+                       if (tile->glideStart != 0 || !tile->tile() || g->x != tile->tile()->x || g->y != tile->tile()->y)
+                         return false;
+                     }
+                     return wallBreakPlaced;
                    },
                    nullptr});
   steps.push_back({"the mahjong table's pieces beside its text pane",
@@ -569,7 +603,8 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                      GetGumpAbsolutePosition(board->textPane, px, py);
                      for (Gump* g = board->firstChild; g; g = g->next) {
                        const std::string type = g->typeName();
-                       if (!g->active || (type != "dice gump" && type != "mahjong dealer indicator gump" &&
+                       if (!g->active || (type != "mahjong tile gump" && type != "dice gump" &&
+                                          type != "mahjong dealer indicator gump" &&
                                           type != "mahjong wall break indicator gump"))
                          continue;
                        int gx = 0, gy = 0;
@@ -582,8 +617,9 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                    },
                    [] { return true; }, nullptr});
   // The text pane's scroll track, which runs past the pane's parchment: a press there above the thumb
-  // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track.
-  // (A press that a rain drop standing at the point took is given again after a while.)
+  // brings the thumb to it; the pane's newest-lines button takes it back to the end of its track. Each
+  // is pressed once: a press the pane does not take is a fault of the road's to see, not to press over
+  // (a rain drop, a picture alone, takes no press).
   // (The board window, not its control panel, which goes by the same type name.)
   const auto paneThumb = []() -> ThumbGump* {
     MahjongBoardGump* board = g_mahjongBoardGump.get();
@@ -609,33 +645,24 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
     ThumbGump* thumb = paneThumb();
     return thumb && thumbShownAt() == thumb->trackEndY;
   };
-  auto pressedAt = std::make_shared<uint32_t>(0);
-  const auto pressTrack = [pressedAt] {
-    *pressedAt = g_getTickCount();
-    MahjongBoardGump* board = g_mahjongBoardGump.get();
-    if (board && board->textPane) ClickIn(board->textPane, board->textPane->width - 30, 100);
-  };
-  const auto pressNewest = [pressedAt] {
-    *pressedAt = g_getTickCount();
-    MahjongBoardGump* board = g_mahjongBoardGump.get();
-    PressButtonOf(board ? board->textPane : nullptr, 2092);
-  };
   steps.push_back({"the text pane at its newest lines", nullptr, atTrackEnd, nullptr});
-  steps.push_back({"the text pane's track pressed", pressTrack,
-                   [thumbShownAt, paneThumb, pressTrack, pressedAt] {
+  steps.push_back({"the text pane's track pressed",
+                   [] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     if (board && board->textPane) ClickIn(board->textPane, board->textPane->width - 30, 100);
+                   },
+                   [thumbShownAt, paneThumb] {
                      ThumbGump* thumb = paneThumb();
-                     if (thumb && thumbShownAt() >= 0 && thumbShownAt() < thumb->trackEndY) return true;
-                     if (g_getTickCount() - *pressedAt > 3000) pressTrack();
-                     return false;
+                     const int shownAt = thumbShownAt();
+                     return thumb && shownAt >= 0 && shownAt < thumb->trackEndY;
                    },
                    nullptr});
-  steps.push_back({"the text pane's newest lines", pressNewest,
-                   [atTrackEnd, pressNewest, pressedAt] {
-                     if (atTrackEnd()) return true;
-                     if (g_getTickCount() - *pressedAt > 3000) pressNewest();
-                     return false;
+  steps.push_back({"the text pane's newest lines",
+                   [] {
+                     MahjongBoardGump* board = g_mahjongBoardGump.get();
+                     PressButtonOf(board ? board->textPane : nullptr, 2092);
                    },
-                   [] { return Shown("mahjong board gump"); }});
+                   atTrackEnd, [] { return Shown("mahjong board gump"); }});
   // A right click on the cloth, right of the walls, asks to leave: the box's question on its page.
   steps.push_back({"the leave box",
                    [] {
