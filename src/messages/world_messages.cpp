@@ -305,8 +305,7 @@ void HandleContainerContent(const uint8_t* message) {
   uint32_t lastContainer = 0;
   {
     // Wares sent again come back as new items of their serials: the bills judge their lines once
-    // every record is in place. A vendor's box filled again while the player shops so leaves the buy
-    // shop open with what the player picked: its list shows the new stock.
+    // every record is in place.
     const VendorStockChange stock;
     for (uint32_t i = 0; i < count; ++i) {
       // A count beyond the records the message carries stops at its end.
@@ -315,7 +314,7 @@ void HandleContainerContent(const uint8_t* message) {
       if (i == 0) {
         Item* box = FindItemBySerial(record.container);
         if (box != nullptr && box->isContainer()) {
-          if (box->parent != nullptr && box->parent->isMobile()) CloseSellShopsOf(box->parent->serial);
+          if (box->parent != nullptr && box->parent->isMobile()) CloseShopGumpOf(box->parent->serial);
           ReleaseContainerContents(static_cast<ContainerItem*>(box));
         }
       }

@@ -1041,12 +1041,6 @@ void CloseShopGumpOf(uint32_t vendorSerial) {
   }
 }
 
-void CloseSellShopsOf(uint32_t vendorSerial) {
-  for (ShopGump* shop : OpenShops()) {
-    if (Live(shop) && shop->vendorSerial() == vendorSerial && shop->mode() == ShopGump::kSell) shop->destroy();
-  }
-}
-
 void RebuildShopLists() {
   for (ShopGump* shop : OpenShops()) {
     if (!Live(shop)) continue;

@@ -234,9 +234,6 @@ class VendorStockChange {
 
 // Closes every shop of the vendor.
 void CloseShopGumpOf(uint32_t vendorSerial);
-// A box of the vendor is filled again: his sell list closes, so that the buy window the server sends
-// with the stock opens in its place; a buy shop stays open and shows the new stock.
-void CloseSellShopsOf(uint32_t vendorSerial);
 // Every open shop draws its list and bill again (a property list arrived).
 void RebuildShopLists();
 // The player's gold from a status message.

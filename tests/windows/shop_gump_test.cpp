@@ -480,60 +480,6 @@ TEST_F(ShopTest, WaresSentAgainStayOnTheBill) {
   }
 }
 
-// The vendor's box filled again (a 0x3C whose first record goes into it) while the shop is open: the
-// shop stays open and lists the new stock, a ware that came no more leaves the bill with a word, the
-// others stay on it.
-TEST_F(ShopTest, TheVendorsBoxFilledAgainKeepsTheShopOpen) {
-  viewtest::ResetView();
-  useSampleArt();
-  testsupport::SampleUnicodeFonts fonts;
-  testsupport::PresentedScreen screen;
-  testsupport::UserHand hand{worldtest::g_now};
-  constexpr uint32_t kPear = 0x40000E13;
-  nameWares({{kApple, u"apple"}, {kBread, u"bread"}, {kPear, u"pear"}});
-  ShopGump* s = openShop();
-  ASSERT_NE(s, nullptr);
-  doubleClickRowByHand(hand, s, 0);
-  doubleClickRowByHand(hand, s, 1);
-  g_notices.clear();
-  // The apples, a new ware (pears) and no more bread.
-  handle(testsupport::ContainerContentMessage({{kApple, G::kPile, 0, 1000, 10, 0, kStock, 0},
-                                               {kPear, G::kPile, 0, 40, 30, 0, kStock, 0}}));
-  handle(BuyList(kStock, {{3, "apple"}, {5, "pear"}}));
-  ASSERT_EQ(shop(), s) << "the shop stays open";
-  ASSERT_NE(s->bill(), nullptr);
-  EXPECT_EQ(g_notices, std::vector<std::string>{"Item removed from shopping list."});
-  screen.take();
-  // The pears' row, the second of the list.
-  EXPECT_TRUE(screen.showsWhole(testsupport::HtmlTextPicture(u"Pear at 5 gp", 110, 13540),
-                                Rect{s->x + 92, s->y + 128, s->x + 202, s->y + 190}));
-  EXPECT_TRUE(billShowsLine(screen, s->bill(), 0, u"Apple at 3 gp"));
-  doubleClickRowByHand(hand, s, 1);
-  screen.take();
-  EXPECT_TRUE(billShowsLine(screen, s->bill(), 1, u"Pear at 5 gp"));
-  EXPECT_EQ(acceptByHand(hand, s), BuyOffer({Line(26, kApple, 1), Line(26, kPear, 1)}));
-}
-
-// The vendor's sell list is open when the player asks to buy: the stock the server sends first takes
-// the sell list away, and the buy window it sends then opens with the stock (a sell list left open
-// would be raised in its place).
-TEST_F(ShopTest, TheStockSentForABuyTakesTheSellListsPlace) {
-  viewtest::ResetView();
-  useSampleArt();
-  testsupport::SampleUnicodeFonts fonts;
-  testsupport::PresentedScreen screen;
-  nameWares({{kApple, u"apple"}});
-  handle(SellList(kVendor, {{0x40000E31, 3, 12, "a hide"}}));
-  ASSERT_NE(shop(), nullptr);
-  ShopGump* s = openShop();
-  ASSERT_NE(s, nullptr);
-  EXPECT_EQ(shopCount(), 1);
-  screen.take();
-  // The apples' row, the first of the list, selected.
-  EXPECT_TRUE(screen.showsWhole(testsupport::HtmlTextPicture(u"Apple at 3 gp", 110, 0x4800),
-                                Rect{s->x + 92, s->y + 66, s->x + 202, s->y + 128}));
-}
-
 TEST_F(ShopTest, GoldAndTotalKeepTheirHighDigits) {
   ShopGump* s = openShop(4000000000u);
   ASSERT_NE(s, nullptr);
