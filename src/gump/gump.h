@@ -108,6 +108,10 @@ class Gump : public TaggedObject {
   // The mouse was taken from this gump while it held it, because it (or a window it stands in) was
   // hidden, folded or closed: the press it was in ends without a release, so nothing of it acts later.
   virtual void onCaptureLost() {}
+  // The right press this gump took ended without its release reaching it: the mouse had gone to
+  // another gump by then, or the window lost the focus and the release goes to another program.
+  // Nothing of that press acts later (a walk it drives stops).
+  virtual void onRightPressLost() {}
   // Whether the gump keeps the mouse once no button is held: a drag it carries on past the release
   // (an item in hand, a token that follows the pointer until a click puts it down) or a list opened
   // to be chosen from with the next press. Any other holder gives the mouse up with the release.

@@ -293,6 +293,7 @@ void HandleCorpseEquipment(const uint8_t* message) {
 void HandleContainerItem(const uint8_t* message) {
   MessageFieldReader r{message};
   g_containerRedrawDeferred = 0;
+  const VendorStockChange stock;
   ReadContainerItem(r).add();
 }
 
@@ -302,19 +303,24 @@ void HandleContainerContent(const uint8_t* message) {
   uint16_t count = r.u16();
   g_containerRedrawDeferred = 1;
   uint32_t lastContainer = 0;
-  for (uint32_t i = 0; i < count; ++i) {
-    // A count beyond the records the message carries stops at its end.
-    if (!r.has(19)) break;
-    const ContainerItemRecord record = ReadContainerItem(r);
-    if (i == 0) {
-      Item* box = FindItemBySerial(record.container);
-      if (box != nullptr && box->isContainer()) {
-        if (box->parent != nullptr && box->parent->isMobile()) CloseShopGumpOf(box->parent->serial);
-        ReleaseContainerContents(static_cast<ContainerItem*>(box));
+  {
+    // Wares sent again come back as new items of their serials: the bills judge their lines once
+    // every record is in place.
+    const VendorStockChange stock;
+    for (uint32_t i = 0; i < count; ++i) {
+      // A count beyond the records the message carries stops at its end.
+      if (!r.has(19)) break;
+      const ContainerItemRecord record = ReadContainerItem(r);
+      if (i == 0) {
+        Item* box = FindItemBySerial(record.container);
+        if (box != nullptr && box->isContainer()) {
+          if (box->parent != nullptr && box->parent->isMobile()) CloseShopGumpOf(box->parent->serial);
+          ReleaseContainerContents(static_cast<ContainerItem*>(box));
+        }
       }
+      record.add();
+      lastContainer = record.container;
     }
-    record.add();
-    lastContainer = record.container;
   }
   // Each window the message changed is drawn once, now, whatever number of its items came or went.
   Item* box = count != 0 ? FindItemBySerial(lastContainer) : nullptr;

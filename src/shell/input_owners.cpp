@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/validity.h"
 #include "gump/gump.h"
 #include "platform/clock.h"
 #include "settings/input_state.h"
@@ -30,6 +31,8 @@ bool g_inputChecks = false;
 constexpr uint64_t kInputBudgetMicroseconds = 50'000;
 
 int g_eventDepth = 0;
+
+LiveRef<Gump> g_rightPressHolder;
 
 // The processor time one input event may take before the check reports it: 50 ms of the release
 // build, scaled in the sanitizer build by its slowdown.
@@ -100,6 +103,14 @@ InputEvent::~InputEvent() {
     if (!faults.empty()) g_report(std::string("after ") + m_what + ": " + faults);
   }
   LetGoOfUnpressedHolder();
+}
+
+void NoteRightPressHolder(Gump* gump) { g_rightPressHolder = gump; }
+
+void EndRightPress(const Gump* releasedTo) {
+  Gump* const holder = g_rightPressHolder.get();
+  g_rightPressHolder = nullptr;
+  if (holder && holder != releasedTo) holder->onRightPressLost();
 }
 
 void SetInputChecks(bool on) { g_inputChecks = on; }

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <string>
 
+class Gump;
+
 class InputEvent {
  public:
   // `what` names the event in a report (a string that outlives the event).
@@ -35,6 +37,12 @@ class InputEvent {
 void LetGoOfHiddenHolders();
 // Lets go of the mouse once no button is held, unless its holder carries a drag on past the release.
 void LetGoOfUnpressedHolder();
+
+// The gump a right press went to. The press ends with the right release, or with the focus lost
+// (the release then goes to another program): the gump is told when the release did not reach it,
+// whoever held the mouse meanwhile.
+void NoteRightPressHolder(Gump* gump);
+void EndRightPress(const Gump* releasedTo);
 
 void SetInputChecks(bool on);
 using InputFaultReport = void (*)(const std::string& text);

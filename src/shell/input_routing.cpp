@@ -265,12 +265,14 @@ void OnRightButtonDown(int x, int y) {
   PressEndsObjectHelp(hot);
   g_rightButtonDown = true;
   ReleaseHiddenCapture();
+  NoteRightPressHolder(nullptr);
   if (!g_mouseCaptureGump) {
     g_mouseCaptureGump = FindRightClickGump(hot);
     if (!g_mouseCaptureGump) return;
   }
   if (KZ_IS_VALID(g_mouseCaptureGump)) {
     ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
+    NoteRightPressHolder(g_mouseCaptureGump);
     g_mouseCaptureGump->onRightMouseDown(local.x, local.y);
   } else {
     g_mouseCaptureGump = nullptr;
@@ -283,21 +285,35 @@ void OnRightButtonUp(int x, int y) {
   CloseContextMenuOutside(hot);
   g_rightButtonDown = false;
   ReleaseHiddenCapture();
+  const Gump* releasedTo = nullptr;
   if (g_mouseCaptureGump) {
     if (CapturedIsPopupChild()) {
       g_mouseCaptureGump = nullptr;
     } else if (KZ_IS_VALID(g_mouseCaptureGump)) {
       ScreenPoint local = LocalPoint(g_mouseCaptureGump, hot);
+      releasedTo = g_mouseCaptureGump;
       g_mouseCaptureGump->onRightMouseUp(local.x, local.y);
     } else {
       g_mouseCaptureGump = nullptr;
     }
   }
+  // The gump the press went to may have lost the mouse meanwhile (a left release it took gave it up,
+  // a drag it began gave it to a pulled-out bar): it hears that the press is over all the same.
+  EndRightPress(releasedTo);
   if (KZ_IS_VALID(g_popupGump) && StrictlyInsidePopup(hot)) DestroyPopup();
   // A right click that folded or hid its window leaves the mouse with nobody; one on a part whose
   // window ignores right clicks ends with its release too, unless a left press holds the mouse: the
   // part would otherwise take the player's next left press, wherever it is made.
   LetGoOfHiddenHolders();
+  LetGoOfUnpressedHolder();
+}
+
+void OnFocusLost() {
+  // A button held now is released where the focus went: the right press, and a walk it drives, ends
+  // here, and its holder lets go of the mouse unless a left press or a drag keeps it.
+  if (!g_rightButtonDown) return;
+  g_rightButtonDown = false;
+  EndRightPress(nullptr);
   LetGoOfUnpressedHolder();
 }
 

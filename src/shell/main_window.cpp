@@ -105,6 +105,7 @@ void OnSize(int width, int height) {
 }
 
 void OnActivate(const platform::WindowMessage& message) {
+  if (message.wParam == 0) OnFocusLost();
   if (message.wParam != 0 && g_targeting) SetCursorKind(17);
 }
 

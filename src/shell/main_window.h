@@ -72,6 +72,8 @@ void OnLeftButtonDown(int x, int y);
 void OnLeftButtonUp(int x, int y);
 void OnRightButtonDown(int x, int y);
 void OnRightButtonUp(int x, int y);
+// The window lost the focus.
+void OnFocusLost();
 // Per-step mouse work (33 ms group).
 void UpdateHover();
 void UpdateObjectHelpHover();

@@ -158,6 +158,28 @@ std::vector<LiveRef<ShopGump>>& ShopsDue() {
   return due;
 }
 
+// The shops whose listed wares left their boxes during the stock changes under way, and how deep
+// those changes are nested.
+std::vector<LiveRef<ShopGump>>& BillsToCheck() {
+  static std::vector<LiveRef<ShopGump>> due;
+  return due;
+}
+int g_vendorStockChanges = 0;
+
+// The price and description of each listed ware as the stock changes began: a ware sent again comes
+// back as a new item without them, and keeps them until the server's price list says otherwise.
+struct ListedWare {
+  uint32_t vendor;
+  uint8_t layer;
+  uint32_t serial;
+  uint32_t price;
+  std::string description;
+};
+std::vector<ListedWare>& ListedWares() {
+  static std::vector<ListedWare> wares;
+  return wares;
+}
+
 std::vector<ShopGump*> OpenShops() {
   std::vector<ShopGump*> shops;
   for (Gump* g = g_gumpListHead; g && Live(g); g = g->next) {
@@ -605,11 +627,27 @@ void ShopGump::resetAfterOffer() {
 
 void ShopGump::onVendorItemChanged(uint32_t itemSerial) {
   if (m_mode != kBuy || m_closing) return;
-  auto line = std::find_if(m_list.begin(), m_list.end(), [&](const ShoppingListLine& l) { return l.serial == itemSerial; });
-  if (line == m_list.end()) {
+  const bool listed = std::any_of(m_list.begin(), m_list.end(),
+                                  [&](const ShoppingListLine& l) { return l.serial == itemSerial; });
+  if (!listed) {
     rebuildWhenDue(false);
     return;
   }
+  if (g_vendorStockChanges > 0) {
+    // The ware may be on its way back: the line is judged once the message has put every ware in place.
+    if (!m_billCheckDue) {
+      m_billCheckDue = true;
+      BillsToCheck().emplace_back(this);
+    }
+    return;
+  }
+  checkBillLine(itemSerial);
+  rebuildWhenDue(true);
+}
+
+void ShopGump::checkBillLine(uint32_t itemSerial) {
+  auto line = std::find_if(m_list.begin(), m_list.end(), [&](const ShoppingListLine& l) { return l.serial == itemSerial; });
+  if (line == m_list.end()) return;
   Item* item = ItemIn(VendorContainer(owner, line->layer), itemSerial);
   if (item == nullptr) {
     m_list.erase(line);
@@ -622,7 +660,46 @@ void ShopGump::onVendorItemChanged(uint32_t itemSerial) {
     ShowSystemMessage(0, 3, text);
     if (line->quantity == 0) m_list.erase(line);
   }
-  rebuildWhenDue(true);
+}
+
+VendorStockChange::VendorStockChange() {
+  if (g_vendorStockChanges++ > 0) return;
+  std::vector<ListedWare>& wares = ListedWares();
+  wares.clear();
+  for (ShopGump* shop : OpenShops()) {
+    if (!Live(shop) || shop->m_mode != ShopGump::kBuy || shop->m_closing) continue;
+    for (const ShoppingListLine& line : shop->m_list) {
+      if (const Item* item = ItemIn(VendorContainer(shop->owner, line.layer), line.serial)) {
+        wares.push_back({shop->ownerSerial, line.layer, line.serial, item->vendorPrice, item->vendorName});
+      }
+    }
+  }
+}
+
+VendorStockChange::~VendorStockChange() {
+  if (--g_vendorStockChanges > 0) return;
+  std::vector<LiveRef<ShopGump>> due;
+  due.swap(BillsToCheck());
+  std::vector<ListedWare> wares;
+  wares.swap(ListedWares());
+  for (const LiveRef<ShopGump>& noted : due) {
+    ShopGump* shop = noted.get();
+    if (shop == nullptr) continue;
+    shop->m_billCheckDue = false;
+    if (shop->m_closing) continue;
+    for (const ListedWare& ware : wares) {
+      if (ware.vendor != shop->ownerSerial) continue;
+      Item* back = ItemIn(VendorContainer(shop->owner, ware.layer), ware.serial);
+      if (back != nullptr && back->vendorPrice == 0 && back->vendorName.empty()) {
+        back->vendorPrice = ware.price;
+        back->vendorName = ware.description;
+      }
+    }
+    std::vector<uint32_t> serials;
+    for (const ShoppingListLine& line : shop->m_list) serials.push_back(line.serial);
+    for (uint32_t serial : serials) shop->checkBillLine(serial);
+    shop->rebuildWhenDue(true);
+  }
 }
 
 void ShopGump::rebuildWhenDue(bool billToo) {

@@ -131,11 +131,16 @@ class ShopGump : public Gump {
   // The list drawn again (and the bill with it when billToo) now, or once at the end of the contents
   // message being applied.
   void rebuildWhenDue(bool billToo);
+  // The bill's line of a ware held to what the vendor's box now holds: gone with its ware, lowered to
+  // a smaller amount.
+  void checkBillLine(uint32_t itemSerial);
   friend void RebuildChangedShops();
+  friend class VendorStockChange;
 
   Mode m_mode = kBuy;
   bool m_rebuildDue = false;
   bool m_billDue = false;
+  bool m_billCheckDue = false;
   LiveRef<BillGump> m_bill;
   std::vector<ShopEntry> m_entries;
   std::vector<ShoppingListLine> m_list;
@@ -213,6 +218,18 @@ class BillGump : public Gump {
   ThumbGump* m_thumb = nullptr;
   // Per visible line: its raise and lower buttons (made when first needed).
   std::vector<ButtonGump*> m_raise, m_lower;
+};
+
+// A server message putting items into containers, during which a vendor's ware may leave its box
+// and come back (a ware sent again becomes a new item of the same serial; a box filled again is
+// emptied first). The bills' lines of the wares that left are judged at the end of the outermost
+// one, by what the boxes then hold: a ware that came back keeps its line.
+class VendorStockChange {
+ public:
+  VendorStockChange();
+  ~VendorStockChange();
+  VendorStockChange(const VendorStockChange&) = delete;
+  VendorStockChange& operator=(const VendorStockChange&) = delete;
 };
 
 // Closes every shop of the vendor.

@@ -188,6 +188,11 @@ void WorldViewGump::onCaptureLost() {
   m_pressedSerial = 0;
 }
 
+void WorldViewGump::onRightPressLost() {
+  m_rightHeld = m_walkPending = 0;
+  m_rightClickState = 0;
+}
+
 void WorldViewGump::onMouseDrag(int px, int py) {
   if (m_dragStarted) PaintHouseDesign();
   if (m_rightHeld && m_rightClickState != 0 &&

@@ -26,6 +26,7 @@ class WorldViewGump : public Gump {
   void onMouseLeave() override;
   void onMouseDrag(int x, int y) override;
   void onMouseTick() override;
+  void onRightPressLost() override;
   void onCaptureLost() override;
 
   // The mobile (war mode or a target cursor) and the movable item under the pointer; both are

@@ -16,6 +16,7 @@
 #include "platform/dialog.h"
 #include "platform/mouse.h"
 #include "settings/client_core.h"
+#include "settings/input_state.h"
 #include "settings/options.h"
 #include "shell/client_step.h"
 #include "shell/main_window.h"
@@ -102,6 +103,10 @@ void RoutingTest::SetUp() {
   g_runningMacro = -1;
   g_mouseDownSerial = 0;
   g_mouseDownPosition = {0, 0};
+  // No button is held at a start, whatever press an earlier test left without its release: a button
+  // left down kept the mouse with the gump a later test's release meant to let go.
+  g_leftButtonDown = g_rightButtonDown = false;
+  g_mouseCaptureGump = nullptr;
   g_optHoldTabForCombat = 1;
   g_optObjectHandles = 1;
   g_footstepsEnabled = 1;

@@ -29,7 +29,12 @@ class ClientStepTest : public ::testing::Test {
     g_armDisarmWait = 0;
     ResetClientStep();
   }
-  void TearDown() override { InitTickSource(); }
+  void TearDown() override {
+    InitTickSource();
+    // The speech credit spent here is the client's own, as at a fresh start for the next test: left
+    // spent, the speech a later test types waited for it and never went.
+    g_speechByteCounter = 0;
+  }
 };
 
 TEST(PlanSteps, FollowsTheLateness) {

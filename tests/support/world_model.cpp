@@ -11,6 +11,7 @@
 #include "windows/party.h"
 #include "windows/status_gump.h"
 #include "world/object_gumps.h"
+#include "world/movement.h"
 #include "world/object_manager.h"
 #include "world/terrain.h"
 #include "world/tile_data.h"
@@ -43,6 +44,9 @@ void ClearWorldModel() {
   FreeDeferredWorldObjects();
   ClearWorldGrid();
   ResetObjectManagerState();
+  // The walk a test's player began (steps sent and not yet acknowledged) ends with its world, as the
+  // client's own world reset ends it: the next test's player stands still where it is put.
+  ClearMovementState();
   ClearPendingOverheadTexts();
   g_objectGumpCalls = {};
   for (auto& table : g_statusBarSerials) std::fill(std::begin(table), std::end(table), 0u);

@@ -2,6 +2,7 @@
 // the windows, double clicks put rows on the bill, the signature sends the offer, and the server's
 // answer starts over or closes. What is checked is what the server receives and what stays open.
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,12 +98,51 @@ class ShopTest : public worldtest::WorldTest {
   void TearDown() override {
     DestroyAllGumps();
     FreeDeadGumps();
+    if (m_artUsed) {
+      SetArtRecordSource(nullptr);
+      GetArtCache().clear();
+    }
+    if (m_waresNamed) {
+      ResetPropertyLists();
+      DestroyMegaCliloc();
+    }
     g_inWorld = false;
     g_showSystemMessageHook = nullptr;
     testsupport::ReleaseModifiers();
     g_characterName[0] = '\0';
     FreeFonts();
     WorldTest::TearDown();
+  }
+  // The shop's art and a picture for every ware, as the screen shows them and the hand finds them.
+  void useSampleArt() {
+    m_gumpArt = datagen::SampleGumpArt();
+    datagen::AsciiArt square;
+    square.legend = {{'#', 0x4210}};
+    square.rows.assign(16, std::string(16, '#'));
+    m_ware = datagen::EncodeRleArt(square);
+    SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
+      if (file == ArtFile::Gump) {
+        const auto found = m_gumpArt.find(entry);
+        if (found == m_gumpArt.end() || !found->second.bytes) return nullptr;
+        length = static_cast<uint32_t>(found->second.bytes->size());
+        extra = found->second.extra;
+        return found->second.bytes->data();
+      }
+      if (file != ArtFile::Art || entry < kStaticArtBase) return nullptr;
+      length = static_cast<uint32_t>(m_ware.size());
+      extra = 0;
+      return m_ware.data();
+    });
+    GetArtCache().clear();
+    m_artUsed = true;
+  }
+  // The wares' names as their property lists give them (the row reads "Name at PRICE gp").
+  void nameWares(const std::vector<std::pair<uint32_t, std::u16string>>& names) {
+    CreateMegaCliloc();
+    const Bytes cliloc = datagen::ClilocBytes({{1042971, "~1_NOTHING~"}});
+    GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
+    for (const auto& [serial, name] : names) handle(testsupport::PropertyListMessage(serial, 1, {{1042971, name}}));
+    m_waresNamed = true;
   }
   // A visit as the server plays it: the stock, its prices, then the vendor's shop art.
   ShopGump* openShop(uint32_t applePrice = 3) {
@@ -167,6 +207,37 @@ class ShopTest : public worldtest::WorldTest {
     return VariableMessage(0x3B, body);
   }
   static Bytes Line(uint8_t layer, uint32_t serial, uint16_t quantity) { return Cat({{layer}, B32(serial), B16(quantity)}); }
+
+  std::map<uint32_t, datagen::IndexedRecord> m_gumpArt;
+  std::vector<uint8_t> m_ware;
+  bool m_artUsed = false;
+  bool m_waresNamed = false;
+
+  // The player's hand on the shop: double clicks on a row, then Accept on the bill and the frames
+  // until the signature is written and the offer goes.
+  static void doubleClickRowByHand(testsupport::UserHand& hand, ShopGump* s, int row) {
+    int x = 0, y = 0;
+    pointOf(s, row, x, y);
+    for (int i = 0; i < 2; ++i) {
+      hand.press(s->x + x, s->y + y);
+      hand.release(s->x + x, s->y + y);
+    }
+  }
+  Bytes acceptByHand(testsupport::UserHand& hand, ShopGump* s) {
+    sent.clear();
+    const int ax = s->bill()->x + 40, ay = s->bill()->y + 205;
+    hand.press(ax, ay);
+    hand.release(ax, ay);
+    for (int frame = 0; frame < 60 && sent.empty(); ++frame) UpdateGumps();
+    return sent.empty() ? Bytes{} : sent.back();
+  }
+  // Whether the bill shows a line's text whole where its line stands (the bill's n-th line).
+  static bool billShowsLine(const testsupport::PresentedScreen& screen, const BillGump* bill, int line,
+                            const std::u16string& text) {
+    const int top = bill->y + 68 + 35 * line;
+    return screen.showsWhole(testsupport::HtmlTextPicture(text, 130, 13540),
+                             Rect{bill->x + 54, top, bill->x + 184, top + 35});
+  }
 };
 
 TEST_F(ShopTest, RepeatedDoubleClicksAddInGrowingSteps) {
@@ -321,32 +392,7 @@ TEST_F(ShopTest, AListedItemThatLeavesTheVendorLeavesTheBill) {
 TEST_F(ShopTest, ARestockAmongOtherContentsShowsAsTheShopDrawnWhole) {
   viewtest::ResetView();
   testsupport::PresentedScreen screen;
-  // The shop's art and a picture for every ware.
-  const std::map<uint32_t, datagen::IndexedRecord> gumpArt = datagen::SampleGumpArt();
-  datagen::AsciiArt square;
-  square.legend = {{'#', 0x4210}};
-  square.rows.assign(16, std::string(16, '#'));
-  const std::vector<uint8_t> ware = datagen::EncodeRleArt(square);
-  SetArtRecordSource([&](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {
-    if (file == ArtFile::Gump) {
-      const auto found = gumpArt.find(entry);
-      if (found == gumpArt.end() || !found->second.bytes) return nullptr;
-      length = static_cast<uint32_t>(found->second.bytes->size());
-      extra = found->second.extra;
-      return found->second.bytes->data();
-    }
-    if (file != ArtFile::Art || entry < kStaticArtBase) return nullptr;
-    length = static_cast<uint32_t>(ware.size());
-    extra = 0;
-    return ware.data();
-  });
-  struct ArtGone {
-    ~ArtGone() {
-      SetArtRecordSource(nullptr);
-      GetArtCache().clear();
-    }
-  } artGone;
-  GetArtCache().clear();
+  useSampleArt();
   constexpr uint32_t kGroundChest = 0x40000E50;
   groundItem(kGroundChest, G::kChest);
   ShopGump* s = openShop();
@@ -380,6 +426,58 @@ TEST_F(ShopTest, ARestockAmongOtherContentsShowsAsTheShopDrawnWhole) {
   screen.take();
   EXPECT_EQ(differing(pixelsOf(s), shown), 0u) << "the shop as drawn whole";
   EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kApple, 15)}));
+}
+
+// A vendor restocking sends his wares again while the player shops: each ware comes back as a new
+// item of the same serial. The bill keeps the wares it listed, at the price the server now asks and
+// at most the amount it now offers, and Accept buys them.
+TEST_F(ShopTest, WaresSentAgainStayOnTheBill) {
+  viewtest::ResetView();
+  useSampleArt();
+  testsupport::SampleUnicodeFonts fonts;
+  testsupport::PresentedScreen screen;
+  testsupport::UserHand hand{worldtest::g_now};
+  nameWares({{kApple, u"apple"}, {kBread, u"bread"}});
+  constexpr uint32_t kGroundChest = 0x40000E50;
+  groundItem(kGroundChest, G::kChest);
+  // After the restock: the apples as before, two loaves of bread where the bill holds three.
+  const std::vector<testsupport::ContainedItem> restock = {{kApple, G::kPile, 0, 1000, 10, 0, kStock, 0},
+                                                           {kBread, G::kPile, 0, 2, 20, 0, kStock, 0}};
+  struct Case {
+    const char* name;
+    std::function<void()> sendAgain;
+  };
+  const Case cases[] = {
+      {"each ware in a message of its own",
+       [&] {
+         for (const testsupport::ContainedItem& ware : restock) handle(testsupport::ContainerItemMessage(ware));
+       }},
+      {"the wares among a chest's contents",
+       [&] {
+         std::vector<testsupport::ContainedItem> contents = {{kGroundChest + 1, G::kPile, 0, 1, 30, 30, kGroundChest, 0}};
+         contents.insert(contents.end(), restock.begin(), restock.end());
+         handle(testsupport::ContainerContentMessage(contents));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DestroyAllGumps();
+    FreeDeadGumps();
+    ShopGump* s = openShop();
+    ASSERT_NE(s, nullptr);
+    doubleClickRowByHand(hand, s, 0);
+    doubleClickRowByHand(hand, s, 0);
+    for (int i = 0; i < 3; ++i) doubleClickRowByHand(hand, s, 1);
+    g_notices.clear();
+    c.sendAgain();
+    handle(BuyList(kStock, {{4, "apple"}, {7, "bread"}}));
+    ASSERT_EQ(shop(), s);
+    EXPECT_EQ(g_notices, std::vector<std::string>{"Bread at 7 gp dropped to quantity (2)."});
+    screen.take();
+    EXPECT_TRUE(billShowsLine(screen, s->bill(), 0, u"Apple at 4 gp")) << "the apples at their new price";
+    EXPECT_TRUE(billShowsLine(screen, s->bill(), 1, u"Bread at 7 gp"));
+    EXPECT_EQ(acceptByHand(hand, s), BuyOffer({Line(26, kApple, 2), Line(26, kBread, 2)}));
+  }
 }
 
 TEST_F(ShopTest, GoldAndTotalKeepTheirHighDigits) {
