@@ -16,7 +16,9 @@
 #include "world/body_conversion.h"
 #include "world/mobile_steps.h"
 #include "world/movement.h"
+#include "world/object_manager.h"
 #include "world/world_fixture.h"
+#include "world/world_objects.h"
 
 namespace {
 
