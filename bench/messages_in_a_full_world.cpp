@@ -13,7 +13,7 @@
 //
 // The skills list (0x3A, every skill with its cap, the skills window open; and another's, which opens a
 // window of its own), the party (its member list of ten of the crowd; a member's line of the most
-// characters a party line keeps), a notice board open with 1,000 posts, half of them replies in threads
+// characters a party line keeps), a notice board open with 3,000 posts, half of them replies in threads
 // (one more reply's summary; a post's body of the most lines and characters), the sell list of the most
 // items a message holds, and the most properties a list holds for an item of the open chest whose
 // popup shows.
@@ -118,7 +118,7 @@ Bytes PartyLine() {
 // The notice board: an item beside the player, its posts in it, its window open with a summary for each.
 constexpr uint32_t kBoard = 0x40000040;
 constexpr uint32_t kPosts = 0x40040000;
-constexpr int kPostCount = 1000;
+constexpr int kPostCount = 3000;
 
 Bytes Summary(uint32_t post, uint32_t parent, int index) {
   Bytes m = fullworld::Begin(0x71);
@@ -229,7 +229,7 @@ const std::vector<Case>& Cases() {
       {"0x3A another's every skill, the skills window open", SkillList(3), {}, [] { RaiseOrOpenSkillGump(); }},
       {"0xBF 0x06 1 a party of the player and nine of the crowd", PartyMembers()},
       {"0xBF 0x06 4 a member's line longer than a party line keeps", PartyLine(), {PartyMembers()}},
-      {"0x71 1 a reply's summary on an open board of 1,000 posts", Summary(kPosts + kPostCount - 1, ParentOf(kPostCount - 1), kPostCount - 1), BoardWithPosts()},
+      {"0x71 1 a reply's summary on an open board of 3,000 posts", Summary(kPosts + kPostCount - 1, ParentOf(kPostCount - 1), kPostCount - 1), BoardWithPosts()},
       {"0x71 2 a post's body of 255 lines of 254 bytes, the board open", PostBody(), BoardWithPosts()},
       {"0x9E the most items a sell list holds", SellList()},
       {"0xD6 the most properties a list holds, the item's popup shown", MostProperties(), {},
