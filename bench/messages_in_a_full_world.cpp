@@ -16,7 +16,8 @@
 // characters a party line keeps), a notice board open with 3,000 posts, half of them replies in threads
 // (one more reply's summary; a post's body of the most lines and characters), the sell list of the most
 // items a message holds, and the most properties a list holds for an item of the open chest whose
-// popup shows.
+// popup shows; the largest design of a house to the house being designed with the designer open, and
+// a piece added to it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +27,8 @@
 #include <vector>
 
 #include "../fuzz/full_world.h"
+#include "datagen/house_tables.h"
+#include "datagen/multi_data.h"
 #include "fresh_process.h"
 #include "windows/item_prop_gump.h"
 #include "windows/skill_gump.h"
@@ -221,6 +224,56 @@ Bytes MostProperties() {
   return fullworld::Finish(m);
 }
 
+// The house designer: a custom house beside the player, its designer opened by the server (0xBF 0x20
+// kind 4), then the largest design one message carries (64 planes of 1,023 pieces each, compression
+// type 3) to it.
+constexpr uint32_t kHouse = 0x40000050;
+
+Bytes DesignerNotice(uint8_t kind, uint16_t graphic, uint8_t x, uint8_t y, uint8_t z) {
+  Bytes m = General(0x20);
+  fullworld::Put32(m, kHouse);
+  fullworld::Put8(m, kind);
+  fullworld::Put16(m, graphic);
+  fullworld::Put16(m, x);
+  fullworld::Put16(m, y);
+  fullworld::Put8(m, z);
+  return fullworld::Finish(m);
+}
+
+std::vector<Bytes> HouseInDesign() {
+  return {fullworld::WorldItem(kHouse, static_cast<uint16_t>(0x4000 | datagen::kHouseFoundationMulti), fullworld::kX - 2,
+                               fullworld::kY, fullworld::kZ - 7),
+          DesignerNotice(4, 0, 0, 0, 0)};
+}
+
+Bytes LargestDesign() {
+  Bytes records;
+  for (int i = 0; i < 1023; ++i)
+    records.insert(records.end(), {uint8_t(datagen::HousePieces::kWall >> 8), uint8_t(datagen::HousePieces::kWall), 1, 1});
+  const Bytes packed = fullworld::Compressed(records);
+  Bytes data = {64};
+  for (int plane = 0; plane < 64; ++plane) {
+    const size_t u = records.size(), c = packed.size();
+    data.insert(data.end(), {0x11, uint8_t(u), uint8_t(c), uint8_t(((u >> 8) << 4) | (c >> 8))});
+    data.insert(data.end(), packed.begin(), packed.end());
+  }
+  Bytes m = fullworld::Begin(0xD8);
+  fullworld::Put8(m, 3);
+  fullworld::Put8(m, 0);
+  fullworld::Put32(m, kHouse);
+  fullworld::Put32(m, 1);
+  fullworld::Put16(m, 0xFFFF);
+  fullworld::Put16(m, static_cast<uint16_t>(data.size()));
+  m.insert(m.end(), data.begin(), data.end());
+  return fullworld::Finish(m);
+}
+
+std::vector<Bytes> LargestHouseInDesign() {
+  std::vector<Bytes> messages = HouseInDesign();
+  messages.push_back(LargestDesign());
+  return messages;
+}
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"0x78 of a mobile of the crowd wearing all a message holds", WornList(false)},
@@ -234,6 +287,9 @@ const std::vector<Case>& Cases() {
       {"0x9E the most items a sell list holds", SellList()},
       {"0xD6 the most properties a list holds, the item's popup shown", MostProperties(), {},
        [] { ShowHoveredItemProperties(fullworld::kChestItems + 7, true); }},
+      {"0xD8 the largest design to the house being designed, the designer open", LargestDesign(), HouseInDesign()},
+      {"0xBF 0x20 1 a piece added to the largest design, the designer open",
+       DesignerNotice(1, datagen::HousePieces::kWall, 3, 3, 7), LargestHouseInDesign()},
   };
   return cases;
 }
@@ -252,20 +308,28 @@ fullworld::FullWorld& World() {
   return *world;
 }
 
-// The message handled in the world again and again (the world put back between runs, untimed).
+// The message handled in the world again and again (the world put back between runs, untimed), and
+// the worst frame after it ("worst frame ms").
 void BM_MessageInTheFullWorld(benchmark::State& state) {
   const Case& c = Cases()[static_cast<size_t>(state.range(0))];
   state.SetLabel(c.name);
   fullworld::FullWorld& world = World();
+  double frame = 0;
   for (auto _ : state) {
     Prepare(c);
+    world.step();
     const double start = freshrun::ThreadCpuMs();
     world.handle(c.message);
     state.SetIterationTime((freshrun::ThreadCpuMs() - start) / 1e3);
+    // The frame that shows what the message changed.
+    const double drawn = freshrun::ThreadCpuMs();
+    world.step();
+    frame = std::max(frame, freshrun::ThreadCpuMs() - drawn);
     world.restore();
   }
+  state.counters["worst frame ms"] = frame;
 }
-BENCHMARK(BM_MessageInTheFullWorld)->DenseRange(0, 9)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageInTheFullWorld)->DenseRange(0, 11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Its first arrival in a fresh process that has just built the world.
 void BM_FirstArrivalInTheFullWorld(benchmark::State& state) {
@@ -279,7 +343,7 @@ void BM_FirstArrivalInTheFullWorld(benchmark::State& state) {
       [&] { World().handle(c.message); });
 }
 BENCHMARK(BM_FirstArrivalInTheFullWorld)
-    ->DenseRange(0, 9)
+    ->DenseRange(0, 11)
     ->Iterations(freshrun::Runs(5))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
