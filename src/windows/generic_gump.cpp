@@ -96,6 +96,7 @@ void GenericGump::GroupOrder::add(GroupElement& group, const GroupElement* paren
   const int32_t before = m_marks[static_cast<size_t>(end)].prev;
   m_marks.push_back(Mark{low + step, before, first + 1});
   m_marks.push_back(Mark{low + 2 * step, first, end});
+  m_charge.settle(m_marks.capacity() * sizeof(Mark));
   if (before >= 0) m_marks[static_cast<size_t>(before)].next = first;
   else m_head = first;
   m_marks[static_cast<size_t>(end)].prev = first + 1;

@@ -35,6 +35,7 @@
 #include "platform/memory_map.h"
 #include "windows/generic_gump_cover.h"
 #include "windows/generic_gump_elements.h"
+#include "windows/generic_gump_messages.h"
 
 // What one layout may draw (GenericGumpElement::drawCost counts it) of the elements the screen shows
 // (those off it, wholly under opaque ones in front, or under one in front that draws the same are
@@ -166,6 +167,10 @@ class GenericGump : public Gump {
   // The deepest shown element at a local point under a top-level element, or null.
   GenericGumpElement* elementAt(GenericGumpElement& top, int x, int y) const;
   GenericGumpElement* firstElement() const { return m_first; }
+  // An element's place in the window's region, in 8-byte steps (a region holds the elements of one
+  // layout, far less than 32 GB: a place fits 32 bits), and the element at a place.
+  uint32_t placeOf(const GenericGumpElement& e) const { return m_blocks.placeOf(&e); }
+  GenericGumpElement& elementPlaced(uint32_t place) const { return *static_cast<GenericGumpElement*>(m_blocks.at(place)); }
   // The head of an HTML text line with the flags of an area's control (read once for the areas that
   // name the line, however many).
   std::shared_ptr<const HtmlDocument> htmlHead(const std::shared_ptr<const std::u16string>& line, uint32_t flags);
@@ -207,7 +212,10 @@ class GenericGump : public Gump {
    public:
     GroupOrder();
     // Makes room for the marks of `groups` groups (untouched until used).
-    void reserve(size_t groups) { m_marks.reserve(1 + 2 * groups); }
+    void reserve(size_t groups) {
+      m_marks.reserve(1 + 2 * groups);
+      m_charge.settle(m_marks.capacity() * sizeof(Mark));
+    }
     // Marks a group made as the last child of `parent` (null: the top level).
     void add(GroupElement& group, const GroupElement* parent);
     // Whether a group made now as the last child of `parent` would come before `existing`.
@@ -221,7 +229,10 @@ class GenericGump : public Gump {
     };
     // Makes room for marks right before `mark`.
     void relabelAround(int32_t mark);
-    AccountedVector<Mark> m_marks;  // [0]: the top level's end
+    // [0]: the top level's end. Room for the groups of a large layout is mapped, first touched a huge
+    // page at a time (see UninitializedAllocator), and charged to the window.
+    std::vector<Mark, UninitializedAllocator<Mark>> m_marks;
+    MemoryCharge m_charge;
     int32_t m_head = 0;
   };
   // Frees every element of the tree and empties it. Elements live in the window's region (only the
@@ -245,6 +256,11 @@ class GenericGump : public Gump {
     void* allocate(size_t size, size_t align);
     // The bytes handed out.
     size_t used() const { return m_used; }
+    // What was handed out at `p`, named by its distance from the region's start in 8-byte steps.
+    uint32_t placeOf(const void* p) const {
+      return static_cast<uint32_t>((static_cast<const std::byte*>(p) - m_data) / static_cast<ptrdiff_t>(kElementAlign));
+    }
+    void* at(uint32_t place) const { return m_data + size_t{place} * kElementAlign; }
 
    private:
     std::unique_ptr<std::byte[]> m_heap;

@@ -238,6 +238,10 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
     // touched all over (its slots are spread) where a layout holds many commands of other kinds.
     size_t size = std::max<size_t>(64, m_alikeSize * 2);
     while (m_alikeSize == 0 && size < m_gump.m_commands) size *= 2;
+    // A mapped table is touched a huge page at a time, however spread its slots: it is made at once
+    // with room for every command at half load, and never copied into fresh pages again.
+    const bool mapped = !platform::kHeapAddressesChecked && size * sizeof(Alike) > platform::kLargestHeapScratch;
+    while (m_alikeSize == 0 && mapped && size < m_gump.m_commands * 2) size *= 2;
     std::unique_ptr<Alike[], FreeAlike> old = std::move(m_alike);
     const size_t oldSize = m_alikeSize;
     const size_t bytes = size * sizeof(Alike);
@@ -258,15 +262,12 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
       while (m_alike[i].element != 0) i = (i + 1) & (size - 1);
       m_alike[i] = a;
     }
-    // Each command makes one element at most: a list with room for them all is touched only as far
-    // as it is filled, where one grown by doubling is copied into fresh pages again and again.
-    if (m_alikeElements.empty()) m_alikeElements.reserve(m_gump.m_commands);
   }
   const auto hash32 = static_cast<uint32_t>(hash);
   const size_t mask = m_alikeSize - 1;
   size_t i = hash32 & mask;
   for (; m_alike[i].element != 0; i = (i + 1) & mask) {
-    GenericGumpElement& e = *m_alikeElements[m_alike[i].element - 1];
+    GenericGumpElement& e = m_gump.elementPlaced(m_alike[i].element - 1);
     if (m_alike[i].hash == hash32 && alike(e)) {
       m_gump.moveToFront(e);
       return &e;
@@ -274,8 +275,7 @@ GenericGumpElement* GenericGumpParser::makePlain(ElementSpec& described) {
   }
   GenericGumpElement* made = emplace(described);
   if (made) {
-    m_alikeElements.push_back(made);
-    m_alike[i] = Alike{hash32, static_cast<uint32_t>(m_alikeElements.size())};
+    m_alike[i] = Alike{hash32, m_gump.placeOf(*made) + 1};
     ++m_alikeCount;
   }
   return made;

@@ -60,8 +60,9 @@ class GenericGumpParser {
     int width = -1, height = 0;  // width -1: not measured yet
   };
   std::vector<Size> m_textSizes;  // by line index; the last slot for an index outside the lines
-  // An element made, by the low bits of its hash and its place in m_alikeElements (plus one; 0: an
-  // empty slot): small slots, for the table may hold as many elements as a window makes.
+  // An element made, by the low bits of its hash and its place in the window's region of elements (in
+  // 8-byte steps, plus one; 0: an empty slot): small slots, for the table may hold as many elements as
+  // a window makes, and no list beside them.
   struct Alike {
     uint32_t hash = 0;
     uint32_t element = 0;
@@ -77,8 +78,5 @@ class GenericGumpParser {
   };
   std::unique_ptr<Alike[], FreeAlike> m_alike;
   size_t m_alikeSize = 0;
-  // The elements made that a later one may be alike to (those without a state of their own).
-  // Room for every command is reserved at once: a large list is mapped (see UninitializedAllocator).
-  std::vector<GenericGumpElement*, UninitializedAllocator<GenericGumpElement*>> m_alikeElements;
   size_t m_alikeCount = 0;
 };

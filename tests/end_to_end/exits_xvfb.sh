@@ -337,11 +337,21 @@ row_x_server_ended() {
   ended x_server_ended 1 "$lost_line"
 }
 
-# KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order).
-for row in sigterm sigint sigquit close quit_button destroyed killed credits_closed denied signal_under_box \
-  error_notices game_login_dropped full_disk second_copy second_copy_starting instance_held patcher_running \
-  colour_depth fatal close_world sighup_world unanswered_world killed_world x_server_ended; do
+# KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order); KZ_EXITS_PART=K/N runs the
+# K-th of N parts of the table (every N-th row from the K-th), so that N runs side by side share it.
+rows=(sigterm sigint sigquit close quit_button destroyed killed credits_closed denied signal_under_box
+  error_notices game_login_dropped full_disk second_copy second_copy_starting instance_held patcher_running
+  colour_depth fatal close_world sighup_world unanswered_world killed_world x_server_ended)
+part=${KZ_EXITS_PART:-1/1}
+[[ $part =~ ^([0-9]+)/([0-9]+)$ ]] && part_k=${BASH_REMATCH[1]} part_n=${BASH_REMATCH[2]} && [ "$part_k" -ge 1 ] &&
+  [ "$part_k" -le "$part_n" ] || fail "KZ_EXITS_PART is not K/N with 1 <= K <= N: $part"
+for requested in ${KZ_EXITS_ROWS:-}; do
+  [[ " ${rows[*]} " == *" $requested "* ]] || fail "no row \"$requested\" (the rows: ${rows[*]})"
+done
+for i in "${!rows[@]}"; do
+  row=${rows[$i]}
+  [ $((i % part_n + 1)) -eq "$part_k" ] || continue
   [ -z "${KZ_EXITS_ROWS:-}" ] || [[ " $KZ_EXITS_ROWS " == *" $row "* ]] || continue
   "row_$row"
 done
-echo "every way out: ok"
+echo "every way out$([ "$part" = 1/1 ] || echo " of part $part"): ok"
