@@ -338,7 +338,12 @@ void BM_Vendor(benchmark::State& state) {
             for (int k = 0; k < messages; ++k) {
               Message m = {0x3C, 0, 0};
               Put16(m, kMostItems);
-              for (int i = 0; i < kMostItems; ++i) PutRecord(m, 0x40200000 + k * 0x10000 + i, kBoard, (i * 37) % 260, (i * 53) % 210, 1);
+              // The press, the drag and the release meet a board filled from its bottom row up (each
+              // piece placed after the last, which the sorted box takes at once): the same pieces, made
+              // in a fraction of the time the scattered filling takes in the sanitizer build.
+              const bool upwards = which == Case::BoardPressMany || which == Case::BoardDragMany || which == Case::BoardReleaseMany;
+              for (int i = 0; i < kMostItems; ++i)
+                PutRecord(m, 0x40200000 + k * 0x10000 + i, kBoard, (i * 37) % 260, upwards ? 209 - i * 210 / kMostItems : (i * 53) % 210, 1);
               for (size_t i = 0; i < kMostItems; ++i) { m[5 + i * 19 + 4] = 13700 >> 8; m[5 + i * 19 + 5] = 13700 & 0xFF; }
               if (messages > 1) for (int b = 0; b < 4; ++b) m[5 + 13 + b] = uint8_t(kChest >> (24 - 8 * b));
               Handle(benchbytes::Variable(m));

@@ -232,7 +232,7 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeOnAGameBoardShowsAsTheBoardDrawnWho
   }
   // A point on a piece: the pixel right of its top left corner, which no hole takes.
   auto on = [&](int i) { return std::pair{window->x + pieces[size_t(i)].x + 1, window->y + 20 + pieces[size_t(i)].y}; };
-  const auto [pieceX, pieceY] = on(59);
+  const int pieceX = on(59).first, pieceY = on(59).second;
   struct Change {
     const char* what;
     std::function<void()> make;
