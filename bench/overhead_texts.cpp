@@ -262,7 +262,8 @@ void BM_CrowdWorstMessage(benchmark::State& state) {
 BENCHMARK(BM_CrowdWorstMessage)->Arg(1000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Labels of an item on the ground with the journal's window open, each label's line holding 60,000
-// characters of free text (a 0xBF 0x10 of about 60 KB): one more label once fifty stand in the journal.
+// characters of free text (a 0xBF 0x10 of about 60 KB): one more label once fifty stand in the journal,
+// and once a hundred do (the journal full: the label's line drops the oldest).
 Message LongLabel(uint32_t serial, int index) {
   Message m{0xBF, 0, 0};
   benchbytes::Put16(m, 0x10);
@@ -282,22 +283,23 @@ void BM_LongLabelsInTheJournal(benchmark::State& state) {
   constexpr uint32_t kItem = 0x40001000;
   Message next;
   freshrun::FreshProcessCase(
-      state, "BM_LongLabelsInTheJournal/",
+      state, "BM_LongLabelsInTheJournal/" + std::to_string(state.range(0)) + "/",
       [&] {
         SetUpCrowd(0);
         CreateOrUpdateObject(kItem, 0x0EED, 0, 1, 1001, 1000, 0, 0, 0, 0);
-        for (int i = 0; i < 50; ++i) {
+        const int kept = static_cast<int>(state.range(0));
+        for (int i = 0; i < kept; ++i) {
           Message work = LongLabel(kItem, i);
           HandleGeneralInfo(work.data());
           FreeDeadGumps();
         }
-        next = LongLabel(kItem, 50);
+        next = LongLabel(kItem, kept);
       },
       [&] {
         HandleGeneralInfo(next.data());
         FreeDeadGumps();
       });
 }
-BENCHMARK(BM_LongLabelsInTheJournal)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongLabelsInTheJournal)->Arg(50)->Arg(100)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

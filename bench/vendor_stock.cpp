@@ -3,7 +3,8 @@
 // the shop stays open, and a 0x25 into a full stock), the boxes that keep their items sorted (the
 // vendor's stock by x, the game board by y, a book by spell number) filled by one 0x3C, the pointer
 // resting on and pressing in a chest's window of 3,447 and 31,023 items (16x16, 44x44 and 60x60
-// pictures with holes), the game board's window with many pieces, and the sweep's suspects: the
+// pictures with holes), the game board's window with many pieces (34,460: the pointer resting on one,
+// pressing it, moving it 8 pixels, which lifts it, and dropping it on the board), and the sweep's suspects: the
 // vendor's stock or the vendor deleted under an open shop, prices for a full stock, a spellbook's
 // window filled by 0x3C, a corpse filled. The first arrival in a fresh process (fresh_process.h).
 #include <benchmark/benchmark.h>
@@ -184,7 +185,7 @@ class VendorWorld {
   }());
 };
 
-enum class Case { RestockMixed, AddOne, FillStock, FillBoard, FillBook, HoverShop, HoverChest3448, HoverChest30000, PressChest30000, BoardAddOne, BoardHover, HoverChestBig, HoverChestHoles, PressChestHoles, BoardHoverMany, BoardAddMany, DeleteStock, DeleteVendor, PricesOpen, Spellbook500, Spellbook1000, Corpse3448 };
+enum class Case { RestockMixed, AddOne, FillStock, FillBoard, FillBook, HoverShop, HoverChest3448, HoverChest30000, PressChest30000, BoardAddOne, BoardHover, HoverChestBig, HoverChestHoles, PressChestHoles, BoardHoverMany, BoardAddMany, DeleteStock, DeleteVendor, PricesOpen, Spellbook500, Spellbook1000, Corpse3448, BoardPressMany, BoardDragMany, BoardReleaseMany };
 
 constexpr uint32_t kBag = 0x40000002;
 constexpr uint32_t kBoard = 0x40000600;
@@ -323,18 +324,26 @@ void BM_Vendor(benchmark::State& state) {
           case Case::BoardAddOne:
           case Case::BoardHover:
           case Case::BoardHoverMany:
-          case Case::BoardAddMany: {
+          case Case::BoardAddMany:
+          case Case::BoardPressMany:
+          case Case::BoardDragMany:
+          case Case::BoardReleaseMany: {
             auto* board = new ContainerItem(kBoard, 4006, 0, 1);
             board->enterWorld(kX, kY + 1, 0);
             Message open = {0x24};
             Put32(open, kBoard);
             Put16(open, 2330);
             Handle(open);
-            const int messages = which == Case::BoardHoverMany || which == Case::BoardAddMany ? 10 : 1;
+            const int messages = which == Case::BoardAddOne || which == Case::BoardHover ? 1 : 10;
             for (int k = 0; k < messages; ++k) {
               Message m = {0x3C, 0, 0};
               Put16(m, kMostItems);
-              for (int i = 0; i < kMostItems; ++i) PutRecord(m, 0x40200000 + k * 0x10000 + i, kBoard, (i * 37) % 260, (i * 53) % 210, 1);
+              // The press, the drag and the release meet a board filled from its bottom row up (each
+              // piece placed after the last, which the sorted box takes at once): the same pieces, made
+              // in a fraction of the time the scattered filling takes in the sanitizer build.
+              const bool upwards = which == Case::BoardPressMany || which == Case::BoardDragMany || which == Case::BoardReleaseMany;
+              for (int i = 0; i < kMostItems; ++i)
+                PutRecord(m, 0x40200000 + k * 0x10000 + i, kBoard, (i * 37) % 260, upwards ? 209 - i * 210 / kMostItems : (i * 53) % 210, 1);
               for (size_t i = 0; i < kMostItems; ++i) { m[5 + i * 19 + 4] = 13700 >> 8; m[5 + i * 19 + 5] = 13700 & 0xFF; }
               if (messages > 1) for (int b = 0; b < 4; ++b) m[5 + 13 + b] = uint8_t(kChest >> (24 - 8 * b));
               Handle(benchbytes::Variable(m));
@@ -347,6 +356,20 @@ void BM_Vendor(benchmark::State& state) {
             PutRecord(work, 0x40300000, kBoard, 100, 100, 1);
             work[5] = 13700 >> 8;
             work[6] = 13700 & 0xFF;
+            // The pointer rests on a piece; then the player presses it, and moves it 8 pixels, which
+            // lifts it.
+            if (which == Case::BoardPressMany || which == Case::BoardDragMany || which == Case::BoardReleaseMany) {
+              int pos[2] = {100 + 150, 100 + 120};
+              platform::OverrideMouseClientPosition(pos);
+              UpdateHover();
+            }
+            if (which == Case::BoardDragMany || which == Case::BoardReleaseMany) OnLeftButtonDown(250, 220);
+            if (which == Case::BoardReleaseMany) {
+              int pos[2] = {100 + 158, 100 + 120};
+              platform::OverrideMouseClientPosition(pos);
+              UpdateHover();
+            }
+            RedrawGumpLayerChanges(nullptr, 0);
             break;
           }
         }
@@ -370,11 +393,22 @@ void BM_Vendor(benchmark::State& state) {
           int pos[2] = {100 + 150, 100 + 120};
           platform::OverrideMouseClientPosition(pos);
           UpdateHover();
+        } else if (which == Case::BoardPressMany) {
+          OnLeftButtonDown(250, 220);
+        } else if (which == Case::BoardDragMany) {
+          int pos[2] = {100 + 158, 100 + 120};
+          platform::OverrideMouseClientPosition(pos);
+          UpdateHover();
+        } else if (which == Case::BoardReleaseMany) {
+          // Dropped on the board 60 pixels further on.
+          int pos[2] = {100 + 218, 100 + 150};
+          platform::OverrideMouseClientPosition(pos);
+          OnLeftButtonUp(318, 250);
         } else {
           Handle(work);
         }
       });
 }
-BENCHMARK(BM_Vendor)->DenseRange(0, 21)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vendor)->DenseRange(0, 24)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

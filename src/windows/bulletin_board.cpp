@@ -1,6 +1,7 @@
 #include "windows/bulletin_board.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "base/strings.h"
@@ -217,22 +218,34 @@ BBLineGump* BulletinBoardGump::threadLine(uint32_t serial) const {
   return nullptr;
 }
 
-bool BulletinBoardGump::visible(const BBLineGump* line) const {
-  if (!line->isReply()) return true;
-  const BBLineGump* thread = threadLine(line->parentSerial);
-  return thread == nullptr || thread->threadState == 1;
+std::vector<bool> BulletinBoardGump::visibleLines() const {
+  // Each thread's line looked up once for all its replies (the first line of a serial, as threadLine
+  // finds it): a board of thousands of posts is not searched again for every reply at every summary.
+  std::unordered_map<uint32_t, const BBLineGump*> threads;
+  for (const BBLineGump* line : lines)
+    if (!line->isReply()) threads.emplace(line->messageSerial, line);
+  std::vector<bool> shown;
+  shown.reserve(lines.size());
+  for (const BBLineGump* line : lines) {
+    const auto thread = line->isReply() ? threads.find(line->parentSerial) : threads.end();
+    shown.push_back(thread == threads.end() || thread->second->threadState == 1);
+  }
+  return shown;
 }
 
 int BulletinBoardGump::visibleCount() const {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const BBLineGump* l) { return visible(l); }));
+  const std::vector<bool> shown = visibleLines();
+  return static_cast<int>(std::count(shown.begin(), shown.end(), true));
 }
 
 void BulletinBoardGump::layoutLines() {
-  const int count = visibleCount();
+  const std::vector<bool> shown = visibleLines();
+  const int count = static_cast<int>(std::count(shown.begin(), shown.end(), true));
   firstVisible = std::clamp(firstVisible, 0, std::max(count - 1, 0));
   int index = 0;
-  for (BBLineGump* line : lines) {
-    if (!visible(line)) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    BBLineGump* line = lines[i];
+    if (!shown[i]) {
       line->active = false;
       continue;
     }
@@ -240,10 +253,10 @@ void BulletinBoardGump::layoutLines() {
     line->active = line->y >= kListArea.top && line->y <= kListArea.bottom - kBoardLineHeight;
     ++index;
   }
-  placeThumb();
+  placeThumb(count);
 }
 
-void BulletinBoardGump::placeThumb() { SetThumbPosition(thumb, firstVisible, std::max(visibleCount() - 1, 1)); }
+void BulletinBoardGump::placeThumb(int count) { SetThumbPosition(thumb, firstVisible, std::max(count - 1, 1)); }
 
 void BulletinBoardGump::addMessageLine(Item* message, Item* parentItem, const std::u16string& poster,
                                        const std::u16string& subject, const std::u16string& timeText) {

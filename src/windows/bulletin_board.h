@@ -89,7 +89,8 @@ class BulletinBoardGump : public Gump {
   void layoutLines();
   // The line whose replies hang under the serial, or null.
   BBLineGump* threadLine(uint32_t serial) const;
-  bool visible(const BBLineGump* line) const;
+  // For each line, in list order, whether it shows: a reply hides while its thread is folded.
+  std::vector<bool> visibleLines() const;
   int visibleCount() const;
 
   uint32_t boardSerial = 0;
@@ -103,7 +104,7 @@ class BulletinBoardGump : public Gump {
   void onDestroy() override;
 
  private:
-  void placeThumb();
+  void placeThumb(int visibleCount);
   WindowPress m_press;
 };
 

@@ -174,6 +174,15 @@ Rect ContainerGump::itemRect(const Item* item) const {
   return {item->x, item->y + topBand, item->x + w, item->y + topBand + h};
 }
 
+Rect ContainerGump::boardPieceBox(const Item& piece, BoardPieceSize& size) const {
+  const int art = piece.graphic - kBoardArtOffset;
+  if (art != size.art) {
+    size.art = art;
+    GetGumpSize(art, size.width, size.height);
+  }
+  return {piece.x, piece.y + topBand, piece.x + size.width, piece.y + topBand + size.height};
+}
+
 Rect ContainerGump::drawnRect(const Item* item) const {
   Rect r = itemRect(item);
   if (!isBoard() && item->showsAsPile()) {
@@ -248,17 +257,27 @@ void ContainerGump::drawItem(Item* item, const Rect& clip) {
 void ContainerGump::redraw(const Rect& rect) {
   if (g_gumpsClosing || layers.empty() || !layers[0].bitmap) return;
   Bitmap16& picture = *layers[0].bitmap;
-  Rect clip = clipToPicture(rect);
-  if (topBand) clip = {0, 0, picture.width, picture.height};
+  // Only the rectangle: a board of tens of thousands of pieces drawn whole for each piece the pointer
+  // passes over cost more than a frame. What lies outside the rectangle stays as it was drawn.
+  const Rect clip = clipToPicture(rect);
   if (clip.isEmpty()) return;
   for (int row = clip.top; row < clip.bottom; ++row) {
     std::fill_n(picture.pixels.begin() + row * picture.width + clip.left, clip.right - clip.left, uint16_t{0});
   }
   DrawGumpInRect(CopySpanTransparent, artId, clip, 0, topBand, picture.pixels.data(), picture.width, picture.height);
   if (ContainerItem* box = OwnerContainer(this)) {
-    std::vector<Item*> items;
+    // The list kept between redraws: its room is not made again, item by item, for each one.
+    std::vector<Item*>& items = m_drawOrder;
+    items.clear();
     for (Item* item = box->contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) items.push_back(item);
-    for (auto it = items.rbegin(); it != items.rend(); ++it) drawItem(*it, clip);
+    BoardPieceSize size;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+      // A board's pieces outside the rectangle are passed by their size alone (its pieces share a
+      // few pictures), not looked up and clipped one by one.
+      if (isBoard() && !boardPieceBox(**it, size).overlaps(clip)) continue;
+      drawItem(*it, clip);
+    }
+    items.clear();
   }
   repackForScreen(clip, true);
 }
@@ -273,8 +292,8 @@ void ContainerGump::drawOnTop(Item* item) {
 }
 
 bool ContainerGump::liesOnTop(const Item* item) const {
-  // The first content is drawn last: over everything else the window shows. A board's picture is
-  // drawn whole at each change.
+  // The first content is drawn last: over everything else the window shows. A board's piece is drawn
+  // with its rectangle redrawn.
   const ContainerItem* box = OwnerContainer(this);
   return !topBand && box != nullptr && box->contents == item;
 }
@@ -334,11 +353,14 @@ WorldObject* ContainerGump::itemAt(int localX, int localY) {
   if (localX < 0 || localY < 0 || localX >= width || localY >= height) return nullptr;
   ContainerItem* box = OwnerContainer(this);
   if (!box) return nullptr;
+  BoardPieceSize size;
   for (Item* item = box->contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) {
     if (Skipped(item)) continue;
     const int ix = localX - item->x, iy = localY - item->y - topBand;
     if (isBoard()) {
-      if (GetGumpPixel(item->graphic - kBoardArtOffset, ix, iy) != 0) return item;
+      const Rect piece = boardPieceBox(*item, size);
+      const bool inside = localX >= piece.left && localX < piece.right && localY >= piece.top && localY < piece.bottom;
+      if (inside && GetGumpPixel(item->graphic - kBoardArtOffset, ix, iy) != 0) return item;
       continue;
     }
     const int icon = item->getIconArt();
@@ -417,8 +439,15 @@ void ContainerGump::onMouseDown(int x_, int y_) {
   pressY = y_;
   if (!minimized) {
     WorldObject* under = itemAt(x_, y_);
+    Item* old = pointedItem;
     // Only a world item is remembered: what a window hit test answers need not be one.
     pointedItem = under != nullptr && under->isObject() && under->isDynamic() ? static_cast<Item*>(under) : nullptr;
+    // A press away from the item the pointer last rested on (no hover step between) moves the
+    // highlight with it.
+    if (pointedItem != old) {
+      if (KZ_IS_VALID(old)) redraw(drawnRect(old));
+      if (pointedItem != nullptr) redraw(drawnRect(pointedItem));
+    }
   }
 }
 

@@ -71,6 +71,13 @@ class ContainerGump : public Gump {
   void addMinimizedForm();
   Gump* m_minimizeSpot = nullptr;
   Rect itemRect(const Item* item) const;
+  // A board piece's rectangle in the picture, its picture's size asked for only when the art differs
+  // from the last piece's.
+  struct BoardPieceSize {
+    int art = -1;
+    int width = 0, height = 0;
+  };
+  Rect boardPieceBox(const Item& piece, BoardPieceSize& size) const;
   // What drawing the item covers: its picture, and a pile's second copy beside it.
   Rect drawnRect(const Item* item) const;
   // Draws a rectangle of the picture again now, or the whole picture at the end of the contents
@@ -87,6 +94,7 @@ class ContainerGump : public Gump {
   // What the contents message being applied added over everything, in order; whether it changed
   // more than that.
   std::vector<LiveRef<Item>> m_batchAdded;
+  std::vector<Item*> m_drawOrder;  // the contents from the bottom up, while a redraw runs
   bool m_batchWhole = false;
   // What a click or a lift acts on: the item under the press, else the pointed item.
   Item* clickedItem() const;

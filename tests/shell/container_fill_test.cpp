@@ -4,6 +4,8 @@
 // pointer through the hover step); the windows open as the server opens them (0x24).
 #include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "datagen/gump_art.h"
@@ -185,6 +187,96 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) 
          handle(testsupport::ContainerContentMessage({{kFirstItem + 300, G::kPile, 0, 1, 40, 40, kBag, 20},
                                                       {kFirstItem + 301, G::kPile, 0, 5, 100, 120, kChest, 21},
                                                       {kFirstItem + 302, G::kPile, 0, 5, 60, 50, kBag, 22}}));
+       }},
+  };
+  std::vector<uint16_t> before = capture->pixels();
+  for (const Change& change : changes) {
+    change.make();
+    if (HasFatalFailure()) return;
+    tick(33);
+    RenderFrame();
+    const std::vector<uint16_t> shown = capture->pixels();
+    EXPECT_GT(DifferingPixels(shown, before), 0u) << change.what << ": seen on screen";
+    ASSERT_EQ(DifferingPixels(shown, drawnWhole()), 0u) << change.what;
+    before = shown;
+  }
+}
+
+// A game board full of pieces over each other (two pictures of different sizes, each piece in a hue
+// of its own): the pointer passing over them, a press, a move that lifts one, its drop and the
+// server's moves show on screen exactly what the board drawn whole once shows.
+TEST_P(ContainerFillOnScreenTest, EveryChangeOnAGameBoardShowsAsTheBoardDrawnWholeShowsIt) {
+  constexpr uint32_t kBoard = 0x40000c00, kFirstPiece = 0x40000c10;
+  constexpr uint16_t kSquare = 13700, kTall = 13701;  // gump arts 13700 and 13701 less 11369
+  for (const auto& [graphic, w, h] : {std::tuple{kSquare, 20, 20}, std::tuple{kTall, 12, 30}}) {
+    datagen::AsciiArt piece;
+    piece.legend = {{'#', 0x7C00}, {'.', 0}};
+    for (int y = 0; y < h; ++y) {
+      std::string row;
+      for (int x = 0; x < w; ++x) row += (x + y) % 5 == 0 ? '.' : '#';  // holes the pieces below show through
+      piece.rows.push_back(row);
+    }
+    m_ownGumpArts[graphic - kBoardArtOffset] =
+        OwnArt{datagen::EncodeGumpArt(piece), datagen::GumpSizeExtra(uint32_t(w), uint32_t(h))};
+  }
+  GetArtCache().clear();
+  auto* board = new ContainerItem(kBoard, 4006, 0, 1);
+  board->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+  ContainerGump* window = open(kBoard, 2330, 150, 60);
+  ASSERT_NE(window, nullptr);
+  RenderFrame();
+  std::vector<ContainedItem> pieces;
+  for (int i = 0; i < 60; ++i) {
+    pieces.push_back({kFirstPiece + uint32_t(i), i % 3 == 0 ? kTall : kSquare, 0, 1, uint16_t(20 + (i * 37) % 200),
+                      uint16_t(20 + (i * 53) % 160), kBoard, uint16_t(3 + i * 41)});
+  }
+  // A point on a piece: the pixel right of its top left corner, which no hole takes.
+  auto on = [&](int i) { return std::pair{window->x + pieces[size_t(i)].x + 1, window->y + 20 + pieces[size_t(i)].y}; };
+  const int pieceX = on(59).first, pieceY = on(59).second;
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"0x3C: the board filled", [&] { handle(testsupport::ContainerContentMessage(pieces)); }},
+      {"the pointer onto a piece", [&] {
+         pointAt(pieceX, pieceY);
+         tick(33);
+       }},
+      {"the pointer onto another piece", [&] {
+         const auto [x, y] = on(31);
+         pointAt(x, y);
+         tick(33);
+       }},
+      {"0x25: a piece put among the others", [&] {
+         handle(testsupport::ContainerItemMessage({kFirstPiece + 100, kSquare, 0, 1, 110, 90, kBoard, 777}));
+       }},
+      {"a press on a piece, then a move of 8 pixels that lifts it", [&] {
+         button(Msg::LButtonDown, pieceX, pieceY);
+         pointAt(pieceX + 8, pieceY);
+         tick(33);
+         ASSERT_EQ(sentWithId(0x07).size(), 1u) << "the lift asked for";
+       }},
+      {"the piece dropped on the board, and the server puts it there (0x25)", [&] {
+         button(Msg::LButtonUp, window->x + 60, window->y + 150);
+         const std::vector<Bytes> drops = sentWithId(0x08);
+         ASSERT_EQ(drops.size(), 1u) << "the drop asked for";
+         const auto x = uint16_t(drops[0][5] << 8 | drops[0][6]), y = uint16_t(drops[0][7] << 8 | drops[0][8]);
+         handle(testsupport::ContainerItemMessage({kFirstPiece + 59, kTall, 0, 1, x, y, kBoard, 1200}));
+         handle({0x29});
+       }},
+      {"0x25: a piece moved across the board", [&] {
+         handle(testsupport::ContainerItemMessage({kFirstPiece + 4, kSquare, 0, 1, 200, 30, kBoard, 1300}));
+       }},
+      {"0x1D: a piece under others taken off", [&] { handle(testsupport::DeleteObjectMessage(kFirstPiece + 10)); }},
+      {"the pointer onto a piece again", [&] {
+         const auto [x, y] = on(40);
+         pointAt(x, y);
+         tick(33);
+       }},
+      {"the pointer off the pieces", [&] {
+         pointAt(window->x + 2, window->y + 2);
+         tick(33);
        }},
   };
   std::vector<uint16_t> before = capture->pixels();

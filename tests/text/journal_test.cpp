@@ -2,8 +2,11 @@
 // as lines arrive and the player scrolls, and the bytes of the log file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "datagen/fonts.h"
 #include "datagen/mahjong_art.h"
@@ -180,6 +183,62 @@ TEST_F(JournalTest, TheThumbAtOneMiddleAndEnd) {
   }
   j->onThumbMove(1, 100, nullptr);
   EXPECT_EQ(j->offset, 0);
+}
+
+// Lines arriving one by one with the window open show as the window opened on a journal that already
+// holds them shows them: the same pixels on screen and the thumb at the same place, with long lines
+// of both forms wrapping over many rows, before and after the journal is full and drops its oldest.
+TEST_F(JournalTest, LinesArrivingOneByOneShowAsAJournalHoldingThemAtOnce) {
+  auto arrive = [](int i) {
+    const std::string words = "word" + std::to_string(i) + " of a line that wraps ";
+    std::string text;
+    for (int k = 0; k <= (i * 7) % 23; ++k) text += words;
+    if (i % 3 == 0) {
+      PostJournalTextUnicode(std::u16string(text.begin(), text.end()), static_cast<uint16_t>(1 + i % 5));
+    } else {
+      PostJournalText(text, static_cast<uint16_t>(i % 4));
+    }
+  };
+  struct Shown {
+    std::vector<uint16_t> pixels;
+    int thumbY = 0;
+  };
+  auto show = [&](JournalGump* j) {
+    presentWindows();
+    Shown shown;
+    for (int y = j->y; y < j->y + j->height; ++y)
+      for (int x = j->x; x < j->x + j->width; ++x) shown.pixels.push_back(shownPixel(x, y));
+    shown.thumbY = j->thumb->y;
+    return shown;
+  };
+  for (int count : {30, 100, 160}) {
+    SCOPED_TRACE(std::to_string(count) + " lines");
+    FreeJournal();
+    InitJournal();
+    JournalGump* j = open();
+    for (int i = 0; i < count; ++i) arrive(i);
+    int wrapped = 0;  // lines over three rows or more
+    for (int i = 0; i < JournalCount(); ++i) {
+      const JournalEntry& e = *JournalEntryByNumber(JournalFirstNumber() + static_cast<uint64_t>(i));
+      wrapped += JournalViewHeight(e, {j->textLeft, j->textTop, j->textRight, j->textBottom}) >= 3 * e.height;
+    }
+    ASSERT_GT(wrapped, JournalCount() / 3);
+    const Shown oneByOne = show(j);
+    DestroyGump(j);
+    FreeDeadGumps();
+
+    FreeJournal();
+    InitJournal();
+    for (int i = std::max(count - kJournalCapacity, 0); i < count; ++i) arrive(i);
+    j = open();
+    const Shown atOnce = show(j);
+    EXPECT_EQ(oneByOne.thumbY, atOnce.thumbY);
+    size_t differing = 0;
+    for (size_t p = 0; p < atOnce.pixels.size(); ++p) differing += oneByOne.pixels[p] != atOnce.pixels[p];
+    EXPECT_EQ(differing, 0u);
+    DestroyGump(j);
+    FreeDeadGumps();
+  }
 }
 
 TEST_F(JournalTest, ResizingKeepsTheWidthAndAtLeast300Rows) {
