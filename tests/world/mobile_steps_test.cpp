@@ -308,7 +308,7 @@ TEST_F(MobileStepsTest, AMobileKilledAgainWhileItStillFallsLeavesNoFigureStandin
   const uint16_t x = kPlayerX + 1, y = kPlayerY + 1;
   const testsupport::MobileFields fields{kSerial, kHuman, x, y, 0, 4, 0, 0, 1};
   const auto die = [&](uint32_t corpse) {
-    Bytes death{0xAF};
+    testsupport::Bytes death{0xAF};
     testsupport::Put32(death, kSerial);
     testsupport::Put32(death, corpse);
     testsupport::Put32(death, 0);
