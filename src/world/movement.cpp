@@ -281,6 +281,9 @@ void ClearMovementState() {
   g_walkQueue.executed = 0;
   g_walkQueue.blocked = false;
   g_stepFrame = 0;
+  // A step cut off halfway leaves no shift of the view behind it (the next world would be drawn off
+  // by the part of a step its player never took).
+  g_stepOffset = {0, 0};
   g_stepAnimCounter = 0;
   g_lastStepRan = false;
   g_following = false;
