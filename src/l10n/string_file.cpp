@@ -1,7 +1,10 @@
 #include "l10n/string_file.h"
 
+#include <cctype>
 #include <forward_list>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "base/file_manager.h"
 #include "l10n/iff_reader.h"
@@ -19,6 +22,19 @@ const uint32_t kTkey = IffTag("TKEY");
 
 // Newest first, as the lookups expect.
 std::forward_list<std::unique_ptr<StringFile>> g_stringFiles;
+// The string files looked for and not found, each by its name and the language codes it was looked
+// for in: a search lists the data folders, and a window asks for its texts at every opening.
+std::set<std::string> g_missingStringFiles;
+
+std::string MissingKey(const char* name, const char* languageCode, const char* internalName) {
+  std::string key;
+  for (const char* part : {name, languageCode ? languageCode : "", GetStringFileLanguage(), GetDefaultLanguageCode(),
+                           internalName ? internalName : ""}) {
+    for (const char* c = part; c != nullptr && *c != 0; ++c) key += static_cast<char>(std::tolower(static_cast<unsigned char>(*c)));
+    key += '\n';
+  }
+  return key;
+}
 
 int32_t ReadLE32(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
@@ -200,13 +216,21 @@ StringFile* FindStringFile(const char* name, const char* languageCode, const cha
 
 StringFile* GetStringFile(const char* name, const char* languageCode, const char* internalName) {
   if (StringFile* file = FindStringFile(name, languageCode, internalName)) return file;
+  std::string missing = MissingKey(name, languageCode, internalName);
+  if (g_missingStringFiles.count(missing) != 0) return nullptr;
   auto file = std::make_unique<StringFile>();
-  if (!file->load(name, languageCode, internalName)) return nullptr;
+  if (!file->load(name, languageCode, internalName)) {
+    g_missingStringFiles.insert(std::move(missing));
+    return nullptr;
+  }
   g_stringFiles.push_front(std::move(file));
   return g_stringFiles.front().get();
 }
 
-void FreeStringFiles() { g_stringFiles.clear(); }
+void FreeStringFiles() {
+  g_stringFiles.clear();
+  g_missingStringFiles.clear();
+}
 
 int GetLoadedStringFileCount() {
   int count = 0;
