@@ -4,6 +4,8 @@
 // records a message carries), a crowd of 1,000 dressed mobiles and 10,000 items on the ground in view,
 // 30 server windows, the journal full and a paperdoll open for a mobile of the crowd. What is timed is the
 // message and the frame after it, the frame that shows what it changed. Budget: 50 ms of thread CPU.
+// Two cases sum more than one message or frame, as labelled: 300 removals from the open chest that came
+// in one read (handled before the next frame), and a step whose frames run until it ends.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -195,6 +197,8 @@ struct Case {
   Messages messages;
   // What happens before, untimed.
   std::function<void()> before = {};
+  // The frames after it until the player's step has ended (its window closes then), not one.
+  bool untilStepped = false;
 };
 
 std::vector<Bytes> EachDeleted(const std::function<uint32_t(int)>& serial, int count) {
@@ -212,9 +216,11 @@ const std::vector<Case>& Cases() {
       {"0x25 an item of the chest into the open backpack", OneItem(ChestItem(4, 1700), fullworld::kBackpack, 60, 90)},
       {"0x24 the chest of 31,023 items opened", fullworld::OpenContainer(fullworld::kChest, 0x3C),
        [] {
+         // Its window closed forgets what it holds: the server fills it again, the window closed.
          Item* chest = FindItemBySerial(fullworld::kChest);
          DestroyGump(chest->containerGump);
          FreeDeadGumps();
+         for (int k = 0; k < Scaled(kChestMessages); ++k) World().handle(ChestFill(k));
          World().step();
        }},
       {"0x1A the open chest's graphic changed", fullworld::WorldItem(fullworld::kChest, G::kContainer, fullworld::kX + 1, fullworld::kY + 1, fullworld::kZ)},
@@ -237,9 +243,20 @@ const std::vector<Case>& Cases() {
          for (int i = 0; i < 999; ++i) World().handle(AsciiSpeech(CrowdSerial(i), "Crowd", "A line over the crowd " + std::to_string(i)));
          World().step();
        }},
-      {"0x20 a step beyond the open chest's reach", Teleport(fullworld::kX + 5, fullworld::kY + 1)},
+      {"0x20 the player set down four cells from the open chest", Teleport(fullworld::kX + 5, fullworld::kY + 1)},
       {"1,000 0x1D the whole crowd leaving, one message each", EachDeleted(CrowdSerial, 1000)},
       {"300 0x1D items of the open chest, one message each", EachDeleted([](int i) { return ChestItem(i % 9, 1 + i * 11); }, 300)},
+      {"0x97 a step out of the open chest's reach: the message and the five frames until the step ends, summed", Bytes{0x97, 2},
+       [] {
+         World().handle(Teleport(fullworld::kX + 4, fullworld::kY + 1));
+         // The crowd stands in every cell: whoever stands where the step goes leaves first.
+         std::vector<uint32_t> there;
+         for (Item* i = g_serverObjectList.head; i != nullptr; i = i->serverNext)
+           if (i->isMobile() && i != g_player && i->x == fullworld::kX + 5 && i->y == fullworld::kY + 1) there.push_back(i->serial);
+         for (uint32_t serial : there) World().handle(Delete(serial));
+         World().step();
+       },
+       true},
   };
   return cases;
 }
@@ -256,9 +273,11 @@ void BM_MessageOverHeldState(benchmark::State& state) {
       },
       [&] {
         for (const Bytes& m : c.messages) World().handle(m);
+        const int x = g_player->x;
         World().step();
+        for (int frame = 0; c.untilStepped && g_player->x == x && frame < 30; ++frame) World().step();
       });
 }
-BENCHMARK(BM_MessageOverHeldState)->DenseRange(0, 20)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageOverHeldState)->DenseRange(0, 21)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
