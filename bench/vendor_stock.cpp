@@ -4,9 +4,10 @@
 // vendor's stock by x, the game board by y, a book by spell number) filled by one 0x3C, the pointer
 // resting on and pressing in a chest's window of 3,447 and 31,023 items (16x16, 44x44 and 60x60
 // pictures with holes), the game board's window with many pieces (34,460: the pointer resting on one,
-// pressing it, moving it 8 pixels, which lifts it, and dropping it on the board), and the sweep's suspects: the
-// vendor's stock or the vendor deleted under an open shop, prices for a full stock, a spellbook's
-// window filled by 0x3C, a corpse filled. The first arrival in a fresh process (fresh_process.h).
+// pressing it, moving it 8 pixels, which lifts it, and dropping it on the board; 3,447 more sent in
+// no order of their rows), and the sweep's suspects: the vendor's stock or the vendor deleted under an
+// open shop, prices for a full stock, a spellbook's window filled by 0x3C, a corpse filled. The first
+// arrival in a fresh process (fresh_process.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -185,7 +186,7 @@ class VendorWorld {
   }());
 };
 
-enum class Case { RestockMixed, AddOne, FillStock, FillBoard, FillBook, HoverShop, HoverChest3448, HoverChest30000, PressChest30000, BoardAddOne, BoardHover, HoverChestBig, HoverChestHoles, PressChestHoles, BoardHoverMany, BoardAddMany, DeleteStock, DeleteVendor, PricesOpen, Spellbook500, Spellbook1000, Corpse3448, BoardPressMany, BoardDragMany, BoardReleaseMany };
+enum class Case { RestockMixed, AddOne, FillStock, FillBoard, FillBook, HoverShop, HoverChest3448, HoverChest30000, PressChest30000, BoardAddOne, BoardHover, HoverChestBig, HoverChestHoles, PressChestHoles, BoardHoverMany, BoardAddMany, DeleteStock, DeleteVendor, PricesOpen, Spellbook500, Spellbook1000, Corpse3448, BoardPressMany, BoardDragMany, BoardReleaseMany, BoardFillScattered };
 
 constexpr uint32_t kBag = 0x40000002;
 constexpr uint32_t kBoard = 0x40000600;
@@ -327,21 +328,23 @@ void BM_Vendor(benchmark::State& state) {
           case Case::BoardAddMany:
           case Case::BoardPressMany:
           case Case::BoardDragMany:
-          case Case::BoardReleaseMany: {
+          case Case::BoardReleaseMany:
+          case Case::BoardFillScattered: {
             auto* board = new ContainerItem(kBoard, 4006, 0, 1);
             board->enterWorld(kX, kY + 1, 0);
             Message open = {0x24};
             Put32(open, kBoard);
             Put16(open, 2330);
             Handle(open);
-            const int messages = which == Case::BoardAddOne || which == Case::BoardHover ? 1 : 10;
+            const bool scattered = which == Case::BoardFillScattered;
+            const int messages = which == Case::BoardAddOne || which == Case::BoardHover ? 1 : scattered ? 9 : 10;
             for (int k = 0; k < messages; ++k) {
               Message m = {0x3C, 0, 0};
               Put16(m, kMostItems);
               // The press, the drag and the release meet a board filled from its bottom row up (each
               // piece placed after the last, which the sorted box takes at once): the same pieces, made
               // in a fraction of the time the scattered filling takes in the sanitizer build.
-              const bool upwards = which == Case::BoardPressMany || which == Case::BoardDragMany || which == Case::BoardReleaseMany;
+              const bool upwards = which == Case::BoardPressMany || which == Case::BoardDragMany || which == Case::BoardReleaseMany || scattered;
               for (int i = 0; i < kMostItems; ++i)
                 PutRecord(m, 0x40200000 + k * 0x10000 + i, kBoard, (i * 37) % 260, upwards ? 209 - i * 210 / kMostItems : (i * 53) % 210, 1);
               for (size_t i = 0; i < kMostItems; ++i) { m[5 + i * 19 + 4] = 13700 >> 8; m[5 + i * 19 + 5] = 13700 & 0xFF; }
@@ -356,6 +359,15 @@ void BM_Vendor(benchmark::State& state) {
             PutRecord(work, 0x40300000, kBoard, 100, 100, 1);
             work[5] = 13700 >> 8;
             work[6] = 13700 & 0xFF;
+            if (scattered) {
+              // Another 3,447 pieces all over the board of 31,014, in no order of their rows (the
+              // first into the chest, so that the board keeps what it holds).
+              Message m = {0x3C, 0, 0};
+              Put16(m, kMostItems);
+              for (int i = 0; i < kMostItems; ++i) PutRecord(m, 0x40280000 + i, i == 0 ? kChest : kBoard, (i * 37) % 260, (i * 53) % 210, 1);
+              for (size_t i = 0; i < kMostItems; ++i) { m[5 + i * 19 + 4] = 13700 >> 8; m[5 + i * 19 + 5] = 13700 & 0xFF; }
+              work = benchbytes::Variable(m);
+            }
             // The pointer rests on a piece; then the player presses it, and moves it 8 pixels, which
             // lifts it.
             if (which == Case::BoardPressMany || which == Case::BoardDragMany || which == Case::BoardReleaseMany) {
@@ -409,6 +421,6 @@ void BM_Vendor(benchmark::State& state) {
         }
       });
 }
-BENCHMARK(BM_Vendor)->DenseRange(0, 24)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vendor)->DenseRange(0, 25)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

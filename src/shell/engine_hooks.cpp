@@ -157,6 +157,9 @@ void InstallWorldHooks() {
       RedrawContainerWindow(window);
     }
   };
+  g_worldHooks.fitContainerItem = [](Gump* window, Item* item) {
+    if (KZ_IS_VALID(window) && window->isContainerGump()) static_cast<ContainerGump*>(window)->fitItem(item);
+  };
   g_worldHooks.eraseContainerItem = [](Gump* window, const Item* item) {
     if (!KZ_IS_VALID(window)) return;
     if (window->isContainerGump()) {

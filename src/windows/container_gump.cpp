@@ -388,8 +388,7 @@ WorldObject* ContainerGump::itemAt(int localX, int localY) {
   return nullptr;
 }
 
-void ContainerGump::placeItem(Item* item) {
-  if (!KZ_IS_VALID(item)) return;
+void ContainerGump::fitItem(Item* item) const {
   Rect area{};
   GetContainerItemArea(artId, area);
   const Rect r = itemRect(item);
@@ -398,6 +397,11 @@ void ContainerGump::placeItem(Item* item) {
   if (item->x + w >= area.right) item->x = static_cast<int16_t>(area.right - w - 1);
   if (area.top >= item->y) item->y = static_cast<int16_t>(area.top + 1);
   if (item->y + h >= area.bottom) item->y = static_cast<int16_t>(area.bottom - h - 1);
+}
+
+void ContainerGump::placeItem(Item* item) {
+  if (!KZ_IS_VALID(item)) return;
+  fitItem(item);
   // An item that lies over all the others is drawn over the picture; any other, with what lies over it.
   if (!liesOnTop(item)) {
     redrawWhenDue(drawnRect(item));

@@ -43,6 +43,8 @@ class ContainerGump : public Gump {
   void redraw(const Rect& rect);
   // Keeps an added or moved item inside the item area and draws it.
   void placeItem(Item* item);
+  // Moves an item inside the item area, drawing nothing.
+  void fitItem(Item* item) const;
   // Draws again where an item that left the container stood.
   void eraseItem(const Item* item);
   // The end of a contents message: what it added over everything is drawn over the picture; after

@@ -50,6 +50,11 @@ void PlaceInContainerWindow(const WorldObject* container, Item* item) {
   if (window != nullptr && g_worldHooks.placeContainerItem) g_worldHooks.placeContainerItem(window, item);
 }
 
+void FitInContainerWindow(const WorldObject* container, Item* item) {
+  Gump* window = container->containerGump;
+  if (window != nullptr && g_worldHooks.fitContainerItem) g_worldHooks.fitContainerItem(window, item);
+}
+
 void EraseFromContainerWindow(const WorldObject* container, const Item* item) {
   Gump* window = container->containerGump;
   if (window != nullptr && g_worldHooks.eraseContainerItem) g_worldHooks.eraseContainerItem(window, item);

@@ -37,6 +37,9 @@ void NotifyShopItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
 // An item came into a container, or left it from where it stood: the container's window (when one
 // is open) shows the change.
 void PlaceInContainerWindow(const WorldObject* container, Item* item);
+// Where an item about to be added to a container will lie: inside the item area of the container's
+// window, when one is open (a box that keeps its items in order of their place links it there).
+void FitInContainerWindow(const WorldObject* container, Item* item);
 void EraseFromContainerWindow(const WorldObject* container, const Item* item);
 // The window of the item following the cursor after a lift, made from the lifted-item record; it
 // becomes the record's dragGump.

@@ -25,6 +25,8 @@ struct WorldHooks {
   // A container's window shows an item added to it, kept inside its item area; a spellbook's draws
   // its pages again (a stale pointer is ignored).
   void (*placeContainerItem)(Gump* window, Item* item) = nullptr;
+  // A container's window moves an item about to be added into its item area (nothing is drawn).
+  void (*fitContainerItem)(Gump* window, Item* item) = nullptr;
   // A container's window no longer shows an item that left it (the item still has the place it had);
   // a spellbook's draws its pages again (a stale pointer is ignored).
   void (*eraseContainerItem)(Gump* window, const Item* item) = nullptr;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 
 #include "base/def_tables.h"
 #include "base/tick.h"
@@ -519,7 +520,9 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
   z = static_cast<int16_t>(cellZ);
   outOfWorld = 0;
   // A vendor's stock keeps its items by x, left first; a game board by y, lowest first; a book by
-  // amount (the spell number), least first.
+  // amount (the spell number), least first. Their order is that of the places the window shows.
+  const bool inOrder = container->graphic == 11000 || container->graphic == 4006 || container->hasBookGraphic();
+  if (inOrder) FitInContainerWindow(container, this);
   if (container->graphic == 11000) {
     container->linkContentInOrder(this, [](const Item* item) { return int32_t{item->x}; });
     PlaceInContainerWindow(container, this);
@@ -601,17 +604,23 @@ ContainerItem::~ContainerItem() {
 
 bool ContainerItem::hasBookGraphic() const { return graphic == 3834 || graphic == 3643; }
 
-void ContainerItem::linkContent(Item* item, Item* before) {
-  Item* after = nullptr;
-  if (before == nullptr || !holds(before)) {
-    // Append at the end.
-    after = contents;
-    while (after != nullptr && after->worldNext != nullptr) after = static_cast<Item*>(after->worldNext);
-  } else {
-    after = static_cast<Item*>(before->worldPrev);
+// The index of a box that keeps its contents in order: each content under its key, in the order of
+// the list, and where each stands in it, so that one leaving is found at once.
+struct ContainerItem::ContentOrder {
+  using ByKey = std::multimap<int32_t, Item*>;
+  int32_t (*key)(const Item*) = nullptr;
+  ByKey byKey;
+  std::unordered_map<const Item*, ByKey::iterator> entries;
+
+  void add(ByKey::const_iterator before, int32_t itemKey, Item* item) {
+    entries[item] = byKey.emplace_hint(before, itemKey, item);
   }
-  linkContentAfter(item, after);
-}
+};
+
+namespace {
+// Below this many contents a walk along them costs less than an index kept beside them.
+constexpr int kIndexedContents = 64;
+}  // namespace
 
 bool ContainerItem::linkContentAfter(Item* item, Item* after) {
   if (item->listBits & kInContents) return false;
@@ -622,30 +631,76 @@ bool ContainerItem::linkContentAfter(Item* item, Item* after) {
   else contents = item;
   if (next) next->worldPrev = item;
   item->listBits |= kInContents;
-  ++m_contentChanges;
+  ++m_contentCount;
   return true;
 }
 
-void ContainerItem::linkContentInOrder(Item* item, int32_t (*key)(const Item*)) {
-  const int32_t own = key(item);
+void ContainerItem::linkContent(Item* item, Item* before) {
   Item* after = nullptr;
-  Item* next = contents;
-  // A contents message adds item after item, mostly in order: the search goes on from the last one
-  // placed while nothing else came or went, when it and everything before it come before this one
-  // (a search from the first content would pass them all, as it did for every item of the message).
-  if (m_lastInOrder != nullptr && m_lastInOrderChanges == m_contentChanges && m_lastInOrderKey <= own &&
-      key(m_lastInOrder) < own) {
-    after = m_lastInOrder;
-    next = static_cast<Item*>(after->worldNext);
+  if (before == nullptr || !holds(before)) {
+    // Append at the end.
+    after = contents;
+    while (after != nullptr && after->worldNext != nullptr) after = static_cast<Item*>(after->worldNext);
+  } else {
+    after = static_cast<Item*>(before->worldPrev);
   }
-  while (next != nullptr && key(next) < own) {
-    after = next;
-    next = static_cast<Item*>(next->worldNext);
+  // Contents linked by place are in no order of a key.
+  if (linkContentAfter(item, after)) m_order.reset();
+}
+
+std::vector<Item*> ContainerItem::contentsInOrder(int32_t (*key)(const Item*)) {
+  std::vector<Item*> held;
+  held.reserve(static_cast<size_t>(m_contentCount));
+  for (Item* item = contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) held.push_back(item);
+  const auto before = [key](const Item* a, const Item* b) { return key(a) < key(b); };
+  if (std::is_sorted(held.begin(), held.end(), before)) return held;
+  std::stable_sort(held.begin(), held.end(), before);
+  Item* previous = nullptr;
+  for (Item* item : held) {
+    item->worldPrev = previous;
+    if (previous != nullptr) previous->worldNext = item;
+    previous = item;
   }
-  if (!linkContentAfter(item, after)) return;
-  m_lastInOrder = item;
-  m_lastInOrderKey = own;
-  m_lastInOrderChanges = m_contentChanges;
+  previous->worldNext = nullptr;
+  contents = held.front();
+  return held;
+}
+
+ContainerItem::ContentOrder& ContainerItem::orderContents(int32_t (*key)(const Item*)) {
+  if (m_order != nullptr && m_order->key == key) return *m_order;
+  const std::vector<Item*> held = contentsInOrder(key);
+  m_order = std::make_unique<ContentOrder>();
+  m_order->key = key;
+  m_order->entries.reserve(held.size());
+  for (Item* item : held) m_order->add(m_order->byKey.end(), key(item), item);
+  return *m_order;
+}
+
+void ContainerItem::linkContentInOrder(Item* item, int32_t (*key)(const Item*)) {
+  if (item->listBits & kInContents) return;
+  const int32_t own = key(item);
+  if (m_order == nullptr && m_contentCount < kIndexedContents) {
+    // A small box is walked.
+    contentsInOrder(key);
+    Item* after = nullptr;
+    for (Item* next = contents; next != nullptr && key(next) < own; next = static_cast<Item*>(next->worldNext)) after = next;
+    linkContentAfter(item, after);
+    return;
+  }
+  ContentOrder* order = &orderContents(key);
+  auto next = order->byKey.lower_bound(own);
+  Item* after = next == order->byKey.begin() ? nullptr : std::prev(next)->second;
+  // A content moved in place since it was indexed leaves the index out of step with the list: the
+  // contents are put in order again.
+  const bool inStep = (after == nullptr || key(after) < own) && (next == order->byKey.end() || key(next->second) >= own);
+  if (!inStep) {
+    m_order.reset();
+    order = &orderContents(key);
+    next = order->byKey.lower_bound(own);
+    after = next == order->byKey.begin() ? nullptr : std::prev(next)->second;
+  }
+  linkContentAfter(item, after);
+  order->add(next, own, item);
 }
 
 void ContainerItem::unlinkContent(Item* item) {
@@ -655,7 +710,14 @@ void ContainerItem::unlinkContent(Item* item) {
   if (item->worldNext) item->worldNext->worldPrev = item->worldPrev;
   item->worldNext = item->worldPrev = nullptr;
   item->listBits &= static_cast<uint16_t>(~kInContents);
-  ++m_contentChanges;
+  --m_contentCount;
+  if (m_order != nullptr) {
+    const auto found = m_order->entries.find(item);
+    if (found != m_order->entries.end()) {
+      m_order->byKey.erase(found->second);
+      m_order->entries.erase(found);
+    }
+  }
 }
 
 // ---- Maps ----

@@ -303,7 +303,9 @@ class ContainerItem : public Item {
   // Links an item into the contents before another (at the end with none).
   void linkContent(Item* item, Item* before);
   // Links an item where a box that keeps its contents in order of a key puts it: before the first
-  // content whose key is not below the item's.
+  // content whose key is not below the item's. Contents found out of that order (the box held them
+  // under another graphic, or one was moved in place) are put in it first, each key's items keeping
+  // their order.
   void linkContentInOrder(Item* item, int32_t (*key)(const Item*));
   void unlinkContent(Item* item);
   bool holds(const Item* item) const { return item->parent == this && (item->listBits & kInContents); }
@@ -319,15 +321,17 @@ class ContainerItem : public Item {
   Rect layoutRect{0, 0, 0, 0};
 
  private:
+  struct ContentOrder;
   // Links an item after another (first with none); false when it is in the contents already.
   bool linkContentAfter(Item* item, Item* after);
-  // Every item coming or going counts here.
-  uint32_t m_contentChanges = 0;
-  // The last item linkContentInOrder placed, its key then and the count after it: while nothing else
-  // came or went, every content before it has a lower key.
-  Item* m_lastInOrder = nullptr;
-  int32_t m_lastInOrderKey = 0;
-  uint32_t m_lastInOrderChanges = 0;
+  // Puts the contents in order of a key unless they are, each key's items keeping their order; returns
+  // them in it.
+  std::vector<Item*> contentsInOrder(int32_t (*key)(const Item*));
+  // The contents in order of a key, indexed by it: a box that keeps thousands of items in order finds
+  // each new one's place without a walk along what it holds.
+  ContentOrder& orderContents(int32_t (*key)(const Item*));
+  std::unique_ptr<ContentOrder> m_order;
+  int m_contentCount = 0;
 };
 
 struct MapPin {

@@ -80,7 +80,7 @@ TEST_F(LifetimeTest, ACloseWalkWhoseGumpsDestroyOthers) {
 // A window's part whose closing step closes the window the walk meets next: the walk goes on to
 // the windows behind it.
 TEST_F(LifetimeTest, ACloseWalkGoesOnPastTheWindowAClosedWindowsPartCloses) {
-  auto* c = new ScriptGump("C", 0, 0, 10, 10);
+  new ScriptGump("C", 0, 0, 10, 10);
   auto* b = new ScriptGump("B", 0, 0, 10, 10);
   auto* a = new ScriptGump("A", 0, 0, 10, 10);
   auto* part = new ScriptGump("A1", 0, 0, 5, 5, a);

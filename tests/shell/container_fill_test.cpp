@@ -66,6 +66,20 @@ class ContainerFillTest : public WorldPointerTest {
     window->y = y;
     return static_cast<ContainerGump*>(window);
   }
+  // A game board's piece: gump art `graphic` less the boards' offset, a solid w x h square, or one
+  // with holes that the pieces below show through.
+  void ownPieceArt(uint16_t graphic, int w, int h, bool holes) {
+    datagen::AsciiArt piece;
+    piece.legend = {{'#', 0x7C00}, {'.', 0}};
+    for (int y = 0; y < h; ++y) {
+      std::string row;
+      for (int x = 0; x < w; ++x) row += holes && (x + y) % 5 == 0 ? '.' : '#';
+      piece.rows.push_back(row);
+    }
+    m_ownGumpArts[graphic - kBoardArtOffset] =
+        OwnArt{datagen::EncodeGumpArt(piece), datagen::GumpSizeExtra(uint32_t(w), uint32_t(h))};
+    GetArtCache().clear();
+  }
   // The screen with every open container window drawn whole again from what its container holds.
   std::vector<uint16_t> drawnWhole() {
     for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
@@ -214,18 +228,8 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) 
 TEST_P(ContainerFillOnScreenTest, EveryChangeOnAGameBoardShowsAsTheBoardDrawnWholeShowsIt) {
   constexpr uint32_t kBoard = 0x40000c00, kFirstPiece = 0x40000c10;
   constexpr uint16_t kSquare = 13700, kTall = 13701;  // gump arts 13700 and 13701 less 11369
-  for (const auto& [graphic, w, h] : {std::tuple{kSquare, 20, 20}, std::tuple{kTall, 12, 30}}) {
-    datagen::AsciiArt piece;
-    piece.legend = {{'#', 0x7C00}, {'.', 0}};
-    for (int y = 0; y < h; ++y) {
-      std::string row;
-      for (int x = 0; x < w; ++x) row += (x + y) % 5 == 0 ? '.' : '#';  // holes the pieces below show through
-      piece.rows.push_back(row);
-    }
-    m_ownGumpArts[graphic - kBoardArtOffset] =
-        OwnArt{datagen::EncodeGumpArt(piece), datagen::GumpSizeExtra(uint32_t(w), uint32_t(h))};
-  }
-  GetArtCache().clear();
+  ownPieceArt(kSquare, 20, 20, true);
+  ownPieceArt(kTall, 12, 30, true);
   auto* board = new ContainerItem(kBoard, 4006, 0, 1);
   board->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
   ContainerGump* window = open(kBoard, 2330, 150, 60);
@@ -304,11 +308,7 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeOnAGameBoardShowsAsTheBoardDrawnWho
 TEST_F(ContainerFillTest, AnItemPutInAnyBoxStandsInsideItsItemArea) {
   constexpr uint32_t kBox = 0x40000b00;
   constexpr uint16_t kPiece = 13700;  // a board's piece: gump art 13700 - 11369
-  datagen::AsciiArt piece;
-  piece.legend = {{'#', 0x7C00}};
-  piece.rows.assign(20, std::string(20, '#'));
-  m_ownGumpArts[kPiece - kBoardArtOffset] = OwnArt{datagen::EncodeGumpArt(piece), datagen::GumpSizeExtra(20, 20)};
-  GetArtCache().clear();
+  ownPieceArt(kPiece, 20, 20, false);
   struct Case {
     const char* name;
     uint16_t box, art, item;
@@ -344,6 +344,82 @@ TEST_F(ContainerFillTest, AnItemPutInAnyBoxStandsInsideItsItemArea) {
     FreeDeadGumps();
     RenderFrame();
   }
+}
+
+// A game board shows its pieces stacked by where they lie on it, whatever order they came in: a board
+// of 150 pieces filled out of order by a 0x3C and by 0x25s, some taken off and some moved, shows what
+// the same pieces sent at once in one 0x3C show. A piece sent below the board's bottom lies where the
+// window keeps it, in its last row, and stacks as a piece sent there does.
+TEST_F(ContainerFillTest, AGameBoardStacksItsPiecesByTheirPlaceWhateverOrderTheyCameIn) {
+  constexpr uint32_t kBoard = 0x40000d00, kFirstPiece = 0x40000d10;
+  constexpr uint16_t kSquare = 13700, kTall = 13701;
+  constexpr int kPieces = 150;
+  ownPieceArt(kSquare, 20, 20, false);
+  ownPieceArt(kTall, 12, 30, false);
+  auto piece = [&](int i, uint16_t x, uint16_t y, uint16_t graphic) {
+    return ContainedItem{kFirstPiece + uint32_t(i), graphic, 0, 1, x, y, kBoard, uint16_t(3 + i * 17)};
+  };
+  // Every piece at a row of its own (the board's key), overlapping its neighbours.
+  std::vector<ContainedItem> pieces;
+  for (int i = 0; i < kPieces; ++i) pieces.push_back(piece(i, uint16_t((i * 37) % 240), uint16_t(1 + (i * 53) % 199), kSquare));
+  auto openBoard = [&] {
+    auto* board = new ContainerItem(kBoard, 4006, 0, 1);
+    board->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+    return open(kBoard, 2330, 150, 60);
+  };
+
+  ASSERT_NE(openBoard(), nullptr);
+  std::vector<ContainedItem> arrival;
+  for (int k = 0; k < kPieces; ++k) arrival.push_back(pieces[size_t((k * 71) % kPieces)]);
+  handle(testsupport::ContainerContentMessage({arrival.begin(), arrival.begin() + 60}));
+  for (int k = 60; k < kPieces; ++k) handle(testsupport::ContainerItemMessage(arrival[size_t(k)]));
+  // Ten taken off, ten others moved.
+  auto taken = [](int i) { return i % 13 == 0 && i < 130; };
+  auto moved = [](int i) { return i % 13 == 5 && i < 130; };
+  for (int i = 0; i < kPieces; ++i) {
+    if (taken(i)) handle(testsupport::DeleteObjectMessage(kFirstPiece + uint32_t(i)));
+  }
+  for (int i = 0; i < kPieces; ++i) {
+    if (!moved(i)) continue;
+    ContainedItem& shifted = pieces[size_t(i)];
+    shifted.x = uint16_t((shifted.x + 100) % 240);
+    shifted.y = uint16_t(200 - shifted.y);
+    handle(testsupport::ContainerItemMessage(shifted));
+  }
+  // A piece low on the board, then a taller one sent far below it, which the window keeps at 199:
+  // above the first, so under it.
+  handle(testsupport::ContainerItemMessage(piece(kPieces, 100, 205, kSquare)));
+  handle(testsupport::ContainerItemMessage(piece(kPieces + 1, 100, 5000, kTall)));
+  tick(33);
+  RenderFrame();
+  // The board's picture: the world beside it goes on with the game's clock.
+  auto shownBoard = [&](const ContainerGump& window) {
+    std::vector<uint16_t> shown;
+    for (int y = window.y; y < window.y + window.height; ++y)
+      for (int x = window.x; x < window.x + window.width; ++x) shown.push_back(capture->pixel(x, y));
+    return shown;
+  };
+  auto* window = static_cast<ContainerGump*>(FindObjectBySerial(kBoard)->containerGump.get());
+  const std::vector<uint16_t> filled = shownBoard(*window);
+
+  handle(testsupport::DeleteObjectMessage(kBoard));
+  FreeDeadGumps();
+  window = openBoard();
+  ASSERT_NE(window, nullptr);
+  std::vector<ContainedItem> atOnce;
+  // The moved ones came last: each lies over a piece of its row that came before it.
+  for (int i = 0; i < kPieces; ++i) {
+    if (!taken(i) && !moved(i)) atOnce.push_back(pieces[size_t(i)]);
+  }
+  for (int i = 0; i < kPieces; ++i) {
+    if (moved(i)) atOnce.push_back(pieces[size_t(i)]);
+  }
+  atOnce.push_back(piece(kPieces, 100, 205, kSquare));
+  atOnce.push_back(piece(kPieces + 1, 100, 199, kTall));
+  handle(testsupport::ContainerContentMessage(atOnce));
+  tick(33);
+  RenderFrame();
+  EXPECT_EQ(DifferingPixels(shownBoard(*window), filled), 0u);
 }
 
 }  // namespace

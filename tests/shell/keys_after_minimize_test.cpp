@@ -99,7 +99,8 @@ class KeysAfterMinimizeTest : public WorldPointerTest {
 };
 
 TEST_F(KeysAfterMinimizeTest, WhatThePlayerTypesAfterTheChatIsMinimizedIsSpeech) {
-  MacroRecord minimize;
+  // Kept past the test: the fixture lets go of the list at its end.
+  static MacroRecord minimize;
   minimize.keyCode = 'M';
   minimize.actionCount = 1;
   minimize.actions[0] = MacroAction{10, 6, u""};  // minimize the chat

@@ -485,7 +485,9 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
           DrainSpeechQueue();
           sent.clear();
           type(u"hi\r");
-          if (!modal) EXPECT_EQ(sentWithId(0xAD), std::vector<Bytes>{spokenLine()}) << "the line was not spoken";
+          if (!modal) {
+            EXPECT_EQ(sentWithId(0xAD), std::vector<Bytes>{spokenLine()}) << "the line was not spoken";
+          }
           bound.reset();
           // What the step opened besides (a status bar pulled, a box) goes, so that the next step
           // presses the window again.
