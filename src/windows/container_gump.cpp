@@ -183,6 +183,18 @@ Rect ContainerGump::boardPieceBox(const Item& piece, BoardPieceSize& size) const
   return {piece.x, piece.y + topBand, piece.x + size.width, piece.y + topBand + size.height};
 }
 
+Rect ContainerGump::itemBound(const Item& item, BoardPieceSize& size) const {
+  const int icon = item.getIconArt();
+  if (icon != size.art) {
+    size.art = icon;
+    const uint16_t* record = icon >= 0 ? GetArtImage(static_cast<uint32_t>(icon)) : nullptr;
+    size.width = record ? RleArtWidth(record) : 0;
+    size.height = record ? RleArtHeight(record) : 0;
+  }
+  // Room for a pile's second copy whether the item shows as one or not.
+  return {item.x, item.y + topBand, item.x + size.width + 5, item.y + topBand + size.height + 5};
+}
+
 Rect ContainerGump::drawnRect(const Item* item) const {
   Rect r = itemRect(item);
   if (!isBoard() && item->showsAsPile()) {
@@ -269,14 +281,18 @@ void ContainerGump::redraw(const Rect& rect) {
     // The list kept between redraws: its room is not made again, item by item, for each one.
     std::vector<Item*>& items = m_drawOrder;
     items.clear();
-    for (Item* item = box->contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) items.push_back(item);
+    // Only the items the rectangle reaches are kept, each passed by its size alone: removing one item
+    // of a chest of thousands redraws its rectangle, and a server may remove many, one message each.
+    // A board's pieces share a few pictures, as a chest's items mostly do. A censored item shows
+    // another picture than its own, and the whole picture takes every item.
+    const bool whole = clip.left == 0 && clip.top == 0 && clip.right == picture.width && clip.bottom == picture.height;
+    const bool sized = isBoard() || (!whole && g_optCensorFlesh == 0);
     BoardPieceSize size;
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-      // A board's pieces outside the rectangle are passed by their size alone (its pieces share a
-      // few pictures), not looked up and clipped one by one.
-      if (isBoard() && !boardPieceBox(**it, size).overlaps(clip)) continue;
-      drawItem(*it, clip);
+    for (Item* item = box->contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) {
+      if (sized && !(isBoard() ? boardPieceBox(*item, size) : itemBound(*item, size)).overlaps(clip)) continue;
+      items.push_back(item);
     }
+    for (auto it = items.rbegin(); it != items.rend(); ++it) drawItem(*it, clip);
     items.clear();
   }
   repackForScreen(clip, true);

@@ -80,6 +80,9 @@ class ContainerGump : public Gump {
     int width = 0, height = 0;
   };
   Rect boardPieceBox(const Item& piece, BoardPieceSize& size) const;
+  // What drawing an item may cover at most (its picture, and room for a pile's second copy), the
+  // picture's size asked for only when the icon differs from the last item's.
+  Rect itemBound(const Item& item, BoardPieceSize& size) const;
   // What drawing the item covers: its picture, and a pile's second copy beside it.
   Rect drawnRect(const Item* item) const;
   // Draws a rectangle of the picture again now, or the whole picture at the end of the contents

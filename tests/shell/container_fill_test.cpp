@@ -144,6 +144,12 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) 
          handle(testsupport::ContainerItemMessage({kFirstItem + 1, G::kPile, 0, 9, 63, 77, kChest, 39}));
        }},
       {"0x1D: a pile partly under another removed", [&] { handle(testsupport::DeleteObjectMessage(kFirstItem + 27)); }},
+      {"0x25: an item put over the lone pile's second copy alone", [&] {
+         handle(testsupport::ContainerItemMessage({kFirstItem + 101, G::kPile, 0, 1, 168, 132, kChest, 700}));
+       }},
+      {"0x1D: that item removed (what it covered of the second copy shows again)", [&] {
+         handle(testsupport::DeleteObjectMessage(kFirstItem + 101));
+       }},
       {"0x1A: an item taken out onto the ground", [&] {
          handle(testsupport::WorldItemMessage({kFirstItem + 6, G::kPile, {}, {}, uint16_t(worldtest::kPlayerX + 2),
                                                uint16_t(worldtest::kPlayerY), {}, 0, {}, {}}));
