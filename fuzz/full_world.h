@@ -541,6 +541,28 @@ class FullWorld {
     m_socket->handleMessage(m.data());
   }
 
+  // The world again after the player left it: the program's end reached (its last steps ran: the layout
+  // saved, the world emptied, the windows closed) or a log-out to the main menu, which put a new game
+  // connection in place of the old one. The layouts the leaving saved go, so that the player's own layout
+  // opens again.
+  void afterEnd() {
+    g_suppressConnectionLost = false;
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(m_folder) / "Desktop", ignored);
+    if (g_gameSocket != m_socket) {
+      // The connection the log-out made ready for the next log-in is the one the world comes through.
+      if (g_gameSocket == nullptr) g_gameSocket = new CGameSock;
+      m_socket = g_gameSocket;
+      fuzzsocket::MakeCurrent(m_socket);
+    }
+    build();
+  }
+
+  // Whether the player left the world (a log-out) or its game connection was replaced.
+  bool left() const { return !g_inWorld || g_gameSocket != m_socket; }
+
+  const std::string& folder() const { return m_folder; }
+
   // One game step of the main loop, which draws the frame, and the windows closed in it freed.
   void step() {
     g_now += 100;

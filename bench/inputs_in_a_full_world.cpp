@@ -1,0 +1,312 @@
+// A player's input in the world a player has (fuzz/full_world.h: the data set, the player's windows, a
+// backpack open, a crowd of 200 mobiles, half of them saying a line, the journal full, three server windows),
+// with the chest's window open holding 31,023 items more (nine messages of the most a 0x3C holds), and a
+// server window with a text entry of 30,000 characters. Each input goes through the path a user's takes: the
+// window's queue and the window procedure, the hover tick of the main loop at the pointer's place. Budget: 50
+// ms of thread CPU an input, and as much for the frame the game step draws after it, the first in a fresh
+// process included ("first ms", "best ms"; see bench/fresh_process.h).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../fuzz/full_world.h"
+#include "../fuzz/user_input.h"
+#include "fresh_process.h"
+#include "gump/gump_manager.h"
+#include "shell/main_window.h"
+#include "text/journal_gump.h"
+#include "windows/generic_gump.h"
+
+namespace {
+
+using fullworld::Bytes;
+using platform::Msg;
+using userinput::Button;
+using userinput::MovePointer;
+
+constexpr uint32_t kEntryWindow = 0x00010009;
+constexpr int kMostRecords = 3447;
+constexpr uint32_t kMoreChestItems = 0x40100000;
+
+// 0x3C: the most items a message holds, into the chest, spread over its item area.
+Bytes ChestFill(int k) {
+  Bytes m = fullworld::Begin(0x3C);
+  fullworld::Put16(m, kMostRecords);
+  for (int i = 0; i < kMostRecords; ++i) {
+    fullworld::Put32(m, kMoreChestItems + static_cast<uint32_t>(k * 0x10000 + i));
+    fullworld::Put16(m, fullworld::G::kPile);
+    fullworld::Put8(m, 0);
+    fullworld::Put16(m, 1);
+    fullworld::Put16(m, static_cast<uint16_t>(45 + (i * 37) % 110));
+    fullworld::Put16(m, static_cast<uint16_t>(66 + (i * 23) % 74));
+    fullworld::Put32(m, fullworld::kChest);
+    fullworld::Put16(m, 0);
+  }
+  return fullworld::Finish(m);
+}
+
+Gump* ChestWindow() { return FindObjectBySerial(fullworld::kChest)->containerGump; }
+
+Gump* TopLevel(bool (Gump::*is)() const) {
+  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
+    if ((g->*is)()) return g;
+  return nullptr;
+}
+
+Gump* ServerWindowOf(uint32_t id) {
+  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
+    if (g->isGenericGump() && static_cast<GenericGump*>(g)->typeId == id) return g;
+  return nullptr;
+}
+
+void Place(Gump* g, int& x, int& y, int dx, int dy) {
+  x = y = 0;
+  GetGumpAbsolutePosition(g, x, y);
+  x += dx;
+  y += dy;
+}
+
+// The world: the full world, the chest filled with its window closed meanwhile (each item would redraw it)
+// and opened again where the player keeps it, the server window with the long entry.
+fullworld::FullWorld& World() {
+  static fullworld::FullWorld* world = [] {
+    auto* w = new fullworld::FullWorld;
+    w->setUp();
+    DestroyGump(ChestWindow());
+    FreeDeadGumps();
+    for (int k = 0; k < 9; ++k) w->handle(ChestFill(k));
+    w->handle(fullworld::OpenContainer(fullworld::kChest, 0x3C));
+    Gump* chest = ChestWindow();
+    // Beside the journal, over the world.
+    chest->x = 0;
+    chest->y = 260;
+    w->handle(fullworld::ServerWindow(kEntryWindow, 40, 40, "{resizepic 0 0 9200 340 60}{textentry 20 20 300 20 0 1 0}",
+                                      {std::string(30000, 'a')}));
+    w->step();
+    return w;
+  }();
+  return *world;
+}
+
+// A point on an item of the chest's window.
+void OnChestItem(int& x, int& y) { Place(ChestWindow(), x, y, 60, 80); }
+
+struct Case {
+  const char* name;
+  std::function<void()> before;  // what the player did first (untimed)
+  std::function<void()> input;   // queued, then taken by the window procedure (timed)
+};
+
+void Step() { World().step(); }
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"the pointer come to rest on an item of the chest of 31,023",
+       [] {},
+       [] {
+         int x, y;
+         OnChestItem(x, y);
+         MovePointer(x, y);
+         userinput::Dispatch();
+         UpdateHover();
+       }},
+      {"a press on an item of the chest",
+       [] {},
+       [] {
+         int x, y;
+         OnChestItem(x, y);
+         Button(Msg::LButtonDown, x, y);
+       }},
+      {"the item dragged out of the chest (lifted)",
+       [] {
+         int x, y;
+         OnChestItem(x, y);
+         Button(Msg::LButtonDown, x, y);
+         userinput::Dispatch();
+         Step();
+       },
+       [] {
+         MovePointer(userinput::Pointer()[0] - 80, userinput::Pointer()[1]);
+         userinput::Dispatch();
+         UpdateHover();
+       }},
+      {"the item dropped back into the chest",
+       [] {
+         int x, y;
+         OnChestItem(x, y);
+         Button(Msg::LButtonDown, x, y);
+         userinput::Dispatch();
+         Step();
+         MovePointer(x - 80, y);
+         userinput::Dispatch();
+         Step();
+         MovePointer(x + 20, y + 10);
+         userinput::Dispatch();
+         Step();
+       },
+       [] { Button(Msg::LButtonUp, userinput::Pointer()[0], userinput::Pointer()[1]); }},
+      {"a double click on an item of the chest",
+       [] {},
+       [] {
+         int x, y;
+         OnChestItem(x, y);
+         for (int i = 0; i < 2; ++i) {
+           Button(Msg::LButtonDown, x, y);
+           Button(Msg::LButtonUp, x, y);
+         }
+       }},
+      {"the wheel over the journal full",
+       [] {},
+       [] {
+         int x, y;
+         Place(TopLevel(&Gump::isJournalGump), x, y, 40, 40);
+         MovePointer(x, y);
+         platform::PostWindowMessage({Msg::MouseWheel, static_cast<uint32_t>(-360), 0, x, y});
+       }},
+      {"a character typed into a text entry of 30,000",
+       [] {
+         int x, y;
+         Place(ServerWindowOf(kEntryWindow), x, y, 40, 25);
+         Button(Msg::LButtonDown, x, y);
+         Button(Msg::LButtonUp, x, y);
+         userinput::Dispatch();
+         Step();
+       },
+       [] { platform::PostTextInput("b", {}); }},
+      {"Enter on the speech line with the journal full",
+       [] {
+         MovePointer(320, 200);
+         platform::PostTextInput("a line to the crowd", {});
+         userinput::Dispatch();
+         Step();
+       },
+       [] { userinput::Key(userinput::kEnter); }},
+      {"the chest's window moved by its title",
+       [] {
+         int x, y;
+         Place(ChestWindow(), x, y, 30, 5);
+         Button(Msg::LButtonDown, x, y);
+         userinput::Dispatch();
+         Step();
+       },
+       [] {
+         MovePointer(userinput::Pointer()[0] + 40, userinput::Pointer()[1] + 30);
+         userinput::Dispatch();
+         UpdateHover();
+       }},
+      {"the journal moved by its title",
+       [] {
+         int x, y;
+         Place(TopLevel(&Gump::isJournalGump), x, y, 30, 5);
+         Button(Msg::LButtonDown, x, y);
+         userinput::Dispatch();
+         Step();
+       },
+       [] {
+         MovePointer(userinput::Pointer()[0] - 40, userinput::Pointer()[1] - 30);
+         userinput::Dispatch();
+         UpdateHover();
+       }},
+      {"the server window with the long entry moved by its edge",
+       [] {
+         int x, y;
+         Place(ServerWindowOf(kEntryWindow), x, y, 5, 5);
+         Button(Msg::LButtonDown, x, y);
+         userinput::Dispatch();
+         Step();
+       },
+       [] {
+         MovePointer(userinput::Pointer()[0] + 40, userinput::Pointer()[1] + 30);
+         userinput::Dispatch();
+         UpdateHover();
+       }},
+      {"the window resized to 1,340 x 1,260",
+       [] {},
+       [] { platform::PostWindowMessage({Msg::Size, 0, 0, 1340, 1260}); }},
+  };
+  return cases;
+}
+
+// The input, in a fresh process that has built the world.
+void BM_InputInTheFullWorld(benchmark::State& state) {
+  const Case& c = Cases()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(c.name);
+  freshrun::FreshProcessCase(
+      state, "BM_InputInTheFullWorld/" + std::to_string(state.range(0)) + "/",
+      [&] {
+        World();
+        c.before();
+      },
+      [&] {
+        c.input();
+        userinput::Dispatch();
+      });
+}
+BENCHMARK(BM_InputInTheFullWorld)->DenseRange(0, 11)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The frame the game step draws after it (the hover tick and the frame).
+void BM_FrameAfterInputInTheFullWorld(benchmark::State& state) {
+  const Case& c = Cases()[static_cast<size_t>(state.range(0))];
+  state.SetLabel(c.name);
+  freshrun::FreshProcessCase(
+      state, "BM_FrameAfterInputInTheFullWorld/" + std::to_string(state.range(0)) + "/",
+      [&] {
+        World();
+        c.before();
+        c.input();
+        userinput::Dispatch();
+      },
+      [&] { Step(); });
+}
+BENCHMARK(BM_FrameAfterInputInTheFullWorld)
+    ->DenseRange(0, 11)
+    ->Iterations(freshrun::Runs(5))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Every window the player sees pressed by its title (a point near its top edge) and moved 40 pixels, then let
+// go: the worst press, move and release ("worst input ms") and the worst frame after one ("worst frame ms"), in
+// one process (the world built once).
+void BM_EveryWindowMovedInTheFullWorld(benchmark::State& state) {
+  fullworld::FullWorld& world = World();
+  double worstInput = 0, worstFrame = 0;
+  for (auto _ : state) {
+    std::vector<Gump*> windows;
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
+      if (g->active && !g->isBarkGump() && !g->isWorldViewGump() && !g->isGameAreaEdgeGump() && g->width > 0 &&
+          g->height > 0)
+        windows.push_back(g);
+    double total = 0;
+    for (Gump* g : windows) {
+      if (!KZ_IS_VALID(g)) continue;
+      int x = 0, y = 0;
+      Place(g, x, y, g->width / 2, 4);
+      const std::function<void()> steps[] = {
+          [&] { Button(Msg::LButtonDown, x, y); userinput::Dispatch(); },
+          [&] { MovePointer(x + 40, y + 30); userinput::Dispatch(); UpdateHover(); },
+          [&] { Button(Msg::LButtonUp, x + 40, y + 30); userinput::Dispatch(); },
+      };
+      for (const auto& step : steps) {
+        const double start = freshrun::ThreadCpuMs();
+        step();
+        const double input = freshrun::ThreadCpuMs() - start;
+        const double drawn = freshrun::ThreadCpuMs();
+        world.step();
+        const double frame = freshrun::ThreadCpuMs() - drawn;
+        worstInput = std::max(worstInput, input);
+        worstFrame = std::max(worstFrame, frame);
+        total += input + frame;
+      }
+    }
+    state.SetIterationTime(total / 1e3);
+    world.restore();
+  }
+  state.counters["worst input ms"] = worstInput;
+  state.counters["worst frame ms"] = worstFrame;
+}
+BENCHMARK(BM_EveryWindowMovedInTheFullWorld)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
