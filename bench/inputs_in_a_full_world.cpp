@@ -102,6 +102,23 @@ struct Case {
 
 void Step() { World().step(); }
 
+// A window pressed at a point of it (a step passes), then the pointer moved by dx, dy, which drags it.
+Case MovedWindow(const char* name, Gump* (*window)(), int grabX, int grabY, int dx, int dy) {
+  return {name,
+          [=] {
+            int x, y;
+            Place(window(), x, y, grabX, grabY);
+            Button(Msg::LButtonDown, x, y);
+            userinput::Dispatch();
+            Step();
+          },
+          [=] {
+            MovePointer(userinput::Pointer()[0] + dx, userinput::Pointer()[1] + dy);
+            userinput::Dispatch();
+            UpdateHover();
+          }};
+}
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"the pointer come to rest on an item of the chest of 31,023",
@@ -184,45 +201,10 @@ const std::vector<Case>& Cases() {
          Step();
        },
        [] { userinput::Key(userinput::kEnter); }},
-      {"the chest's window moved by its title",
-       [] {
-         int x, y;
-         Place(ChestWindow(), x, y, 30, 5);
-         Button(Msg::LButtonDown, x, y);
-         userinput::Dispatch();
-         Step();
-       },
-       [] {
-         MovePointer(userinput::Pointer()[0] + 40, userinput::Pointer()[1] + 30);
-         userinput::Dispatch();
-         UpdateHover();
-       }},
-      {"the journal moved by its title",
-       [] {
-         int x, y;
-         Place(TopLevel(&Gump::isJournalGump), x, y, 30, 5);
-         Button(Msg::LButtonDown, x, y);
-         userinput::Dispatch();
-         Step();
-       },
-       [] {
-         MovePointer(userinput::Pointer()[0] - 40, userinput::Pointer()[1] - 30);
-         userinput::Dispatch();
-         UpdateHover();
-       }},
-      {"the server window with the long entry moved by its edge",
-       [] {
-         int x, y;
-         Place(ServerWindowOf(kEntryWindow), x, y, 5, 5);
-         Button(Msg::LButtonDown, x, y);
-         userinput::Dispatch();
-         Step();
-       },
-       [] {
-         MovePointer(userinput::Pointer()[0] + 40, userinput::Pointer()[1] + 30);
-         userinput::Dispatch();
-         UpdateHover();
-       }},
+      MovedWindow("the chest's window moved by its title", [] { return ChestWindow(); }, 30, 5, 40, 30),
+      MovedWindow("the journal moved by its title", [] { return TopLevel(&Gump::isJournalGump); }, 30, 5, -40, -30),
+      MovedWindow("the server window with the long entry moved by its edge", [] { return ServerWindowOf(kEntryWindow); },
+                  5, 5, 40, 30),
       {"the window resized to 1,340 x 1,260",
        [] {},
        [] { platform::PostWindowMessage({Msg::Size, 0, 0, 1340, 1260}); }},
