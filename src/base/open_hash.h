@@ -1,15 +1,64 @@
 // A hash table with open addressing and linear probing for integer keys. Removal shifts the later
 // entries of a probe run back instead of leaving tombstones, so a table that only sees inserts and
 // removals of a steady number of keys never allocates again once it has grown to fit them.
+//
+// A large table's slots are a mapped block of fresh zeroed memory on huge pages: the world's indexes
+// hold tens of thousands of keys, and the insert that doubles one touches every page of the new table
+// at once, inside one server message; on ordinary pages that is a page fault for every 4 KB.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "platform/memory_map.h"
+
+// Zeroed memory for a table's slots: the heap's while small (or while the address checker watches
+// the heap), a mapped block past half a huge page.
+class TableMemory {
+ public:
+  TableMemory() = default;
+  explicit TableMemory(size_t bytes) {
+    if (!platform::kHeapAddressesChecked && bytes >= kMappedFrom) {
+      m_block = platform::MapMemoryBlock(bytes);
+      if (m_block.data != nullptr) return;
+    }
+    m_heap = std::make_unique<unsigned char[]>(bytes);
+  }
+  TableMemory(TableMemory&& other) noexcept
+      : m_heap(std::move(other.m_heap)), m_block(std::exchange(other.m_block, platform::MemoryBlock{})) {}
+  TableMemory& operator=(TableMemory&& other) noexcept {
+    if (this != &other) {
+      platform::UnmapMemoryBlock(m_block);
+      m_heap = std::move(other.m_heap);
+      m_block = std::exchange(other.m_block, platform::MemoryBlock{});
+    }
+    return *this;
+  }
+  TableMemory(const TableMemory&) = delete;
+  TableMemory& operator=(const TableMemory&) = delete;
+  ~TableMemory() { platform::UnmapMemoryBlock(m_block); }
+
+  unsigned char* data() const { return m_block.data != nullptr ? m_block.data : m_heap.get(); }
+
+ private:
+  static constexpr size_t kMappedFrom = size_t{1} << 20;
+  std::unique_ptr<unsigned char[]> m_heap;
+  platform::MemoryBlock m_block;
+};
 
 template <typename Key, typename Value>
 class OpenHashTable {
+  static_assert(std::is_trivially_copyable_v<Key> && std::is_trivially_copyable_v<Value>,
+                "slots live in zeroed memory and are copied as the table grows");
+
  public:
+  OpenHashTable() = default;
+  OpenHashTable(const OpenHashTable&) = delete;
+  OpenHashTable& operator=(const OpenHashTable&) = delete;
+
   size_t size() const { return m_count; }
   size_t capacity() const { return m_capacity; }
 
@@ -74,23 +123,29 @@ class OpenHashTable {
   }
 
   void grow() {
-    size_t oldCapacity = m_capacity;
-    std::unique_ptr<Key[]> oldKeys = std::move(m_keys);
-    std::unique_ptr<Value[]> oldValues = std::move(m_values);
-    std::unique_ptr<uint8_t[]> oldUsed = std::move(m_used);
+    const size_t oldCapacity = m_capacity;
+    const TableMemory oldMemory = std::move(m_memory);
+    const Key* oldKeys = m_keys;
+    const Value* oldValues = m_values;
+    const uint8_t* oldUsed = m_used;
     m_capacity = oldCapacity ? oldCapacity * 2 : 64;
-    m_keys = std::make_unique<Key[]>(m_capacity);
-    m_values = std::make_unique<Value[]>(m_capacity);
-    m_used = std::make_unique<uint8_t[]>(m_capacity);
+    // The keys, then the values, then the marks of the slots in use, in one block.
+    const size_t valuesAt = (m_capacity * sizeof(Key) + alignof(Value) - 1) / alignof(Value) * alignof(Value);
+    const size_t usedAt = valuesAt + m_capacity * sizeof(Value);
+    m_memory = TableMemory(usedAt + m_capacity);
+    m_keys = reinterpret_cast<Key*>(m_memory.data());
+    m_values = reinterpret_cast<Value*>(m_memory.data() + valuesAt);
+    m_used = m_memory.data() + usedAt;
     m_count = 0;
     for (size_t i = 0; i < oldCapacity; ++i) {
       if (oldUsed[i]) insert(oldKeys[i]) = oldValues[i];
     }
   }
 
-  std::unique_ptr<Key[]> m_keys;
-  std::unique_ptr<Value[]> m_values;
-  std::unique_ptr<uint8_t[]> m_used;
+  TableMemory m_memory;
+  Key* m_keys = nullptr;
+  Value* m_values = nullptr;
+  uint8_t* m_used = nullptr;
   size_t m_capacity = 0;
   size_t m_count = 0;
 };

@@ -34,6 +34,26 @@ TEST(OpenHashTableTest, AnswersAsAMapThroughInsertsAndRemovals) {
   EXPECT_EQ(table.find(1), nullptr);
 }
 
+// A table of a hundred thousand keys (its slots a mapped block past a megabyte) answers as a small one.
+TEST(OpenHashTableTest, ALargeTableAnswersAsASmallOne) {
+  OpenHashTable<uint32_t, uint64_t> table;
+  constexpr uint32_t kKeys = 100000;
+  for (uint32_t k = 1; k <= kKeys; ++k) table.insert(k * 7919) = uint64_t{k} << 32 | k;
+  for (uint32_t k = 1; k <= kKeys; k += 2) ASSERT_TRUE(table.erase(k * 7919));
+  ASSERT_EQ(table.size(), kKeys / 2);
+  for (uint32_t k = 1; k <= kKeys; ++k) {
+    const uint64_t* found = table.find(k * 7919);
+    if (k % 2 == 1) {
+      ASSERT_EQ(found, nullptr) << k;
+    } else {
+      ASSERT_NE(found, nullptr) << k;
+      ASSERT_EQ(*found, uint64_t{k} << 32 | k);
+    }
+  }
+  table.clear();
+  EXPECT_EQ(table.find(2 * 7919), nullptr);
+}
+
 TEST(OpenHashTableTest, ASteadyNumberOfKeysNeedsNoGrowth) {
   OpenHashTable<uintptr_t, uint8_t> table;
   for (uintptr_t k = 0; k < 1000; ++k) table.insert(k * 8);
