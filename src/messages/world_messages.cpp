@@ -1,5 +1,10 @@
 #include "messages/world_messages.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "graphics/system_text.h"
 #include "gump/gump_manager.h"
 #include "windows/spellbook_gump.h"
@@ -146,20 +151,40 @@ void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
   }
   // Its paperdolls are drawn again once, with everything the list puts on it.
   const PaperdollRefreshHold paperdolls;
+  struct Worn {
+    uint32_t serial;
+    uint16_t graphic;
+    uint8_t layer;
+    uint16_t hue;
+  };
+  std::vector<Worn> worn;
   while (true) {
     uint32_t itemSerial = r.u32();
     if (itemSerial == 0) break;
     uint16_t itemGraphic = r.u16();
     uint8_t layer = r.u8();
     uint16_t itemHue = (itemGraphic & 0x8000) ? r.u16() : 0;
-    itemGraphic &= 0x7FFF;
-    if (mobile == nullptr || !KZ_IS_VALID(mobile)) continue;
-    if (layer >= kMobileLayerCount) continue;
+    worn.push_back({itemSerial, static_cast<uint16_t>(itemGraphic & 0x7FFF), layer, itemHue});
+  }
+  // An item the list puts on a layer that a later one of the list takes again would come off at once,
+  // and go with the next step: one made for it alone is not made. (A list may hold thousands.) One
+  // that exists already, or whose serial comes again, is worn as the list says.
+  std::vector<size_t> lastOnLayer(kMobileLayerCount, SIZE_MAX);
+  std::unordered_map<uint32_t, size_t> lastOfSerial;
+  for (size_t i = 0; i < worn.size(); ++i) {
+    if (worn[i].layer < kMobileLayerCount) lastOnLayer[worn[i].layer] = i;
+    lastOfSerial[worn[i].serial] = i;
+  }
+  for (size_t i = 0; i < worn.size(); ++i) {
+    const Worn& w = worn[i];
+    if (mobile == nullptr || !KZ_IS_VALID(mobile)) break;
+    if (w.layer >= kMobileLayerCount) continue;
+    if (lastOnLayer[w.layer] != i && lastOfSerial[w.serial] == i && FindItemBySerial(w.serial) == nullptr) continue;
     bool created;
-    Item* item = TakeItemToWear(itemSerial, itemGraphic, 0, mobile, created);
+    Item* item = TakeItemToWear(w.serial, w.graphic, 0, mobile, created);
     if (item == nullptr) continue;
-    ApplyDisplayHue(item, itemHue);
-    item->equipOn(mobile, layer);
+    ApplyDisplayHue(item, w.hue);
+    item->equipOn(mobile, w.layer);
   }
   if (mobile == nullptr || !KZ_IS_VALID(mobile)) return;
   mobile->valid = 1;

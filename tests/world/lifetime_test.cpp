@@ -86,4 +86,33 @@ TEST_F(LifetimeTest, TheWorldWideReleaseSurvivesObjectsThatReleaseTheirNeighbour
   EXPECT_EQ(g_mobileCount, 1);
 }
 
+// A worn list that puts several items on one layer: the mobile wears the last of them; one that was in
+// a backpack before leaves it as the list takes it, and one whose serial comes again in the list is
+// worn where that later record puts it, as sent the first time.
+TEST_F(LifetimeTest, AWornListThatFillsALayerAgainLeavesTheMobileWearingTheLastOfIt) {
+  auto* pack = new ContainerItem(0x40000040, G::kContainer, 0, 1);
+  pack->enterWorld(kPlayerX + 1, kPlayerY, 0);
+  AddItemToContainer(0x40000041, G::kPile, 0, 1, 10, 10, 0x40000040, 0);
+  std::vector<testsupport::WornItem> worn;
+  for (uint32_t i = 0; i < 500; ++i) worn.push_back({0x40000100 + i, G::kHelm, 6, {}});
+  worn.push_back({0x40000041, G::kPile, 6, {}});                   // out of the backpack, then off again
+  worn.push_back({0x40000042, G::kShirt, 5, {}});                  // on layer 5, then taken again below
+  worn.push_back({0x40000043, G::kHelm, 6, {}});                   // the last on layer 6
+  worn.push_back({0x40000044, G::kHelm, 5, {}});                   // takes layer 5
+  worn.push_back({0x40000042, G::kHelm, 7, {uint16_t{0x21}}});     // the shirt again, on layer 7
+  handle(testsupport::MobileIncomingMessage({0x30, 0x190, kPlayerX + 1, kPlayerY, 0, 0, 0, 0, 1}, worn));
+  auto* mobile = static_cast<Mobile*>(find(0x30));
+  ASSERT_NE(mobile, nullptr);
+  ASSERT_EQ(mobile->layers[6], find(0x40000043));
+  ASSERT_EQ(mobile->layers[5], find(0x40000044));
+  Item* shirt = find(0x40000042);
+  ASSERT_EQ(mobile->layers[7], shirt);
+  EXPECT_EQ(shirt->graphic, G::kShirt);
+  UpdateWorldObjects();
+  EXPECT_EQ(pack->contents, nullptr) << "the pile left the backpack";
+  EXPECT_EQ(find(0x40000041), nullptr);
+  for (uint32_t i = 0; i < 500; ++i) ASSERT_EQ(find(0x40000100 + i), nullptr);
+  EXPECT_EQ(mobile->layers[6], find(0x40000043));
+}
+
 }  // namespace
