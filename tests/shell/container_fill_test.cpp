@@ -89,6 +89,26 @@ class ContainerFillTest : public WorldPointerTest {
     RenderFrame();
     return capture->pixels();
   }
+  // Changes made one by one: each shows on screen, and the screen after it is what the windows drawn
+  // whole show.
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  template <size_t N>
+  void showsEachAsDrawnWhole(const Change (&changes)[N]) {
+    std::vector<uint16_t> before = capture->pixels();
+    for (const Change& change : changes) {
+      change.make();
+      if (HasFatalFailure()) return;
+      tick(33);
+      RenderFrame();
+      const std::vector<uint16_t> shown = capture->pixels();
+      EXPECT_GT(DifferingPixels(shown, before), 0u) << change.what << ": seen on screen";
+      ASSERT_EQ(DifferingPixels(shown, drawnWhole()), 0u) << change.what;
+      before = shown;
+    }
+  }
   platform::CapturePresenter* capture = nullptr;
 };
 
@@ -128,10 +148,6 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) 
   const int loneX = chest->x + 152, loneY = chest->y + 127;  // on the lone pile's first copy
   ContainerGump* bag = nullptr;
 
-  struct Change {
-    const char* what;
-    std::function<void()> make;
-  };
   const Change changes[] = {
       {"0x3C: the chest filled", [&] { handle(testsupport::ContainerContentMessage(Filling())); }},
       {"0x25: an item put over others", [&] {
@@ -209,17 +225,7 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeShowsAsTheWindowDrawnWholeShowsIt) 
                                                       {kFirstItem + 302, G::kPile, 0, 5, 60, 50, kBag, 22}}));
        }},
   };
-  std::vector<uint16_t> before = capture->pixels();
-  for (const Change& change : changes) {
-    change.make();
-    if (HasFatalFailure()) return;
-    tick(33);
-    RenderFrame();
-    const std::vector<uint16_t> shown = capture->pixels();
-    EXPECT_GT(DifferingPixels(shown, before), 0u) << change.what << ": seen on screen";
-    ASSERT_EQ(DifferingPixels(shown, drawnWhole()), 0u) << change.what;
-    before = shown;
-  }
+  showsEachAsDrawnWhole(changes);
 }
 
 // A game board full of pieces over each other (two pictures of different sizes, each piece in a hue
@@ -243,10 +249,6 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeOnAGameBoardShowsAsTheBoardDrawnWho
   // A point on a piece: the pixel right of its top left corner, which no hole takes.
   auto on = [&](int i) { return std::pair{window->x + pieces[size_t(i)].x + 1, window->y + 20 + pieces[size_t(i)].y}; };
   const int pieceX = on(59).first, pieceY = on(59).second;
-  struct Change {
-    const char* what;
-    std::function<void()> make;
-  };
   const Change changes[] = {
       {"0x3C: the board filled", [&] { handle(testsupport::ContainerContentMessage(pieces)); }},
       {"the pointer onto a piece", [&] {
@@ -289,17 +291,7 @@ TEST_P(ContainerFillOnScreenTest, EveryChangeOnAGameBoardShowsAsTheBoardDrawnWho
          tick(33);
        }},
   };
-  std::vector<uint16_t> before = capture->pixels();
-  for (const Change& change : changes) {
-    change.make();
-    if (HasFatalFailure()) return;
-    tick(33);
-    RenderFrame();
-    const std::vector<uint16_t> shown = capture->pixels();
-    EXPECT_GT(DifferingPixels(shown, before), 0u) << change.what << ": seen on screen";
-    ASSERT_EQ(DifferingPixels(shown, drawnWhole()), 0u) << change.what;
-    before = shown;
-  }
+  showsEachAsDrawnWhole(changes);
 }
 
 // The vendor stock box and the game board sort what they hold, and keep what the server puts in
