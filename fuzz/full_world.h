@@ -336,7 +336,9 @@ struct Piece {
     int x, y;
   };
   std::vector<Place> places = {};
-  std::vector<Gump*> windows = {};
+  // Kept by live reference: a window closed and freed leaves its memory to whatever gump is made next
+  // (a control of a window an input opened, a row typed into its list), which is not that window.
+  std::vector<LiveRef<Gump>> windows = {};
 };
 
 inline std::vector<uint32_t> Run(uint32_t first, int count) {
@@ -469,7 +471,7 @@ class FullWorld {
     m_windows.clear();
     m_own.clear();
     for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-      m_windows.insert(g);
+      m_windows.insert(g->liveId());
       if (g->isJournalGump() || g->isRadarGump() || g->isStatusGump() || g == g_menuBar || g == g_worldViewGump) m_own.push_back(g);
     }
     m_inputs = 0;
@@ -496,7 +498,7 @@ class FullWorld {
       if (KZ_IS_VALID(item)) item->release();
     std::vector<Gump*> opened;
     for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
-      if (m_windows.count(g) == 0) opened.push_back(g);
+      if (m_windows.count(g->liveId()) == 0) opened.push_back(g);
     for (Gump* g : opened)
       if (KZ_IS_VALID(g)) DestroyGump(g);
     FreeDeadGumps();
@@ -581,12 +583,12 @@ class FullWorld {
 
   // Sends a piece's messages and notes where its objects stand and the windows it opened.
   void make(Piece& piece) {
-    std::set<Gump*> before;
-    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) before.insert(g);
+    std::set<uint64_t> before;
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) before.insert(g->liveId());
     for (const Bytes& m : piece.messages) handle(m);
     piece.windows.clear();
     for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
-      if (before.count(g) == 0 && !g->isBarkGump()) piece.windows.push_back(g);
+      if (before.count(g->liveId()) == 0 && !g->isBarkGump()) piece.windows.push_back(g);
     piece.places.clear();
     for (uint32_t serial : piece.serials) piece.places.push_back(PlaceOf(serial));
   }
@@ -594,18 +596,17 @@ class FullWorld {
   // A piece a message changed, made again: its windows closed and its objects released first (the
   // windows would otherwise redraw for each item sent again).
   void remake(Piece& piece) {
-    for (Gump* g : piece.windows)
-      if (KZ_IS_VALID(g) && g != g_worldViewGump) DestroyGump(g);
+    for (const LiveRef<Gump>& window : piece.windows)
+      if (Gump* g = window.get(); g != nullptr && g != g_worldViewGump) DestroyGump(g);
     for (uint32_t serial : piece.serials)
       if (Item* item = FindItemBySerial(serial); item != nullptr && item != g_player && item->parent == nullptr)
         item->release();
     for (uint32_t serial : piece.serials)
       if (Item* item = FindItemBySerial(serial); item != nullptr && item != g_player) item->release();
     FreeDeadGumps();
-    const std::vector<Gump*> windows = piece.windows;
     make(piece);
     // Its windows are the world's from now on (the text areas of a server's window come with it).
-    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) m_windows.insert(g);
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) m_windows.insert(g->liveId());
   }
 
   static Piece::Place PlaceOf(uint32_t serial) {
@@ -620,14 +621,15 @@ class FullWorld {
       const Piece::Place now = PlaceOf(piece.serials[i]), then = piece.places[i];
       if (now.parent != then.parent || now.x != then.x || now.y != then.y) return false;
     }
-    for (Gump* g : piece.windows)
-      if (!Open(g)) return false;
+    for (const LiveRef<Gump>& window : piece.windows)
+      if (!Open(window)) return false;
     return true;
   }
 
-  static bool Open(Gump* window) {
-    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
-      if (g == window) return g->active && !g->minimized;
+  static bool Open(const LiveRef<Gump>& window) {
+    Gump* const live = window.get();
+    for (Gump* g = g_gumpListHead; live != nullptr && g != nullptr; g = g->next)
+      if (g == live) return g->active && !g->minimized;
     return false;
   }
 
@@ -637,8 +639,8 @@ class FullWorld {
     size_t found = 0;
     for (Item* item = g_serverObjectList.head; item != nullptr; item = item->serverNext) found += m_serials.count(item->serial);
     if (found != m_serials.size()) return false;
-    for (Gump* g : m_own)
-      if (!Open(g)) return false;
+    for (const LiveRef<Gump>& window : m_own)
+      if (!Open(window)) return false;
     return true;
   }
 
@@ -655,8 +657,9 @@ class FullWorld {
   std::vector<uint8_t> m_ids;
   std::vector<Piece> m_pieces;
   std::unordered_set<uint32_t> m_serials;
-  std::set<Gump*> m_windows;
-  std::vector<Gump*> m_own;  // the player's own windows
+  // The world's windows by their live ids: a window an input opened in a closed one's memory is not one.
+  std::set<uint64_t> m_windows;
+  std::vector<LiveRef<Gump>> m_own;  // the player's own windows
   int m_inputs = 0;
 };
 
