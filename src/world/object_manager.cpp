@@ -637,6 +637,8 @@ void FreeTileDataTables() { FreeTileData(); }
 
 void ResetObjectManagerState() {
   g_dyingMobiles.clear();
+  // The window of an item still in the hand goes with the hand's record.
+  DestroyDragGump(g_liftedItem.dragGump);
   g_liftedItem = LiftedItem{};
   g_itemHeld = 0;
   g_combatTargetSerial = 0;
