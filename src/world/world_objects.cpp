@@ -513,30 +513,33 @@ void Item::leaveWorld() {
   DeleteGump(namePlate);
 }
 
+namespace {
+
+using ContentKey = int32_t (*)(const Item*);
+
+// The key a box keeps its contents in order of, or none: a vendor's stock by x, left first; a game
+// board by y, lowest first; a book by amount (the spell number), least first.
+ContentKey ContentKeyOf(const ContainerItem& box) {
+  if (box.graphic == 11000) return [](const Item* item) { return int32_t{item->x}; };
+  if (box.graphic == 4006) return [](const Item* item) { return -int32_t{item->y}; };
+  if (box.hasBookGraphic()) return [](const Item* item) { return int32_t{item->amount}; };
+  return nullptr;
+}
+
+}  // namespace
+
 void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int cellZ) {
   parent = container;
   x = static_cast<int16_t>(cellX);
   y = static_cast<int16_t>(cellY);
   z = static_cast<int16_t>(cellZ);
   outOfWorld = 0;
-  // A vendor's stock keeps its items by x, left first; a game board by y, lowest first; a book by
-  // amount (the spell number), least first. Their order is that of the places the window shows.
-  const bool inOrder = container->graphic == 11000 || container->graphic == 4006 || container->hasBookGraphic();
-  if (inOrder) FitInContainerWindow(container, this);
-  if (container->graphic == 11000) {
-    container->linkContentInOrder(this, [](const Item* item) { return int32_t{item->x}; });
+  // A box that keeps its items in order links each where its place in the window puts it.
+  if (ContentKey key = ContentKeyOf(*container)) {
+    FitInContainerWindow(container, this);
+    container->linkContentInOrder(this, key);
     PlaceInContainerWindow(container, this);
-    if (container->parent != nullptr) NotifyShopItemChanged(serial, container->parent->serial);
-    return;
-  }
-  if (container->graphic == 4006) {
-    container->linkContentInOrder(this, [](const Item* item) { return -int32_t{item->y}; });
-    PlaceInContainerWindow(container, this);
-    return;
-  }
-  if (container->hasBookGraphic()) {
-    container->linkContentInOrder(this, [](const Item* item) { return int32_t{item->amount}; });
-    PlaceInContainerWindow(container, this);
+    if (container->graphic == 11000 && container->parent != nullptr) NotifyShopItemChanged(serial, container->parent->serial);
     return;
   }
   container->linkContent(this, container->contents);
