@@ -3,7 +3,8 @@
 // texts; and making one text over a speaker (measure, render, journal line, stack layout), taken
 // away again so that the stack stays the same. And a crowd in view, each of its mobiles saying one
 // 0xAE of 2,048 characters: what the texts keep, the last message, a whole redraw and the frame
-// after the view moved, each in fresh processes.
+// after the view moved, each in fresh processes; the last two with the crowd standing just past the
+// game area's bottom edge, each text taller than the screen showing rows of its middle.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -208,17 +209,37 @@ void Speak(Crowd& crowd, size_t from, size_t to) {
 
 enum class CrowdStep { AllSpeak, LastMessage, Redraw, ViewMoved };
 
+// Each speaker whose text stands steps out of view below the game area, by ten pixels more than its
+// text is tall: the text stands over it clamped to the bottom, its top rows above the screen's top
+// (the screen shows rows of its middle), and the view's step by a cell, which raises the crowd by 22
+// pixels, brings the text's top onto the screen's top: each text shows other rows of it.
+void StandPastTheBottom(const Crowd& crowd) {
+  for (uint32_t serial : crowd.serials) {
+    WorldObject* mobile = FindObjectBySerial(serial);
+    const std::vector<BarkGump*> texts = mobile ? ObjectBarkGumps(mobile) : std::vector<BarkGump*>{};
+    if (texts.empty()) continue;
+    const int top = g_viewOffset.y - 4 + texts.back()->height + 10;
+    mobile->screenRect = Rect{mobile->screenRect.left, top, mobile->screenRect.right, top + 60};
+  }
+  ReanchorWorldGumps();
+}
+
 void BM_CrowdSpeaks(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const auto step = static_cast<CrowdStep>(state.range(1));
+  const bool pastTheBottom = state.range(2) != 0;
   static const char* const kSteps[] = {"all speak", "the last message", "a whole redraw", "the frame after the view moved"};
-  state.SetLabel(std::to_string(count) + " speakers of 2,048 characters: " + kSteps[state.range(1)]);
+  state.SetLabel(std::to_string(count) + " speakers of 2,048 characters" +
+                 (pastTheBottom ? " standing past the bottom edge: " : ": ") + kSteps[state.range(1)]);
   Crowd* crowd = nullptr;
   freshrun::FreshProcessCase(
-      state, "BM_CrowdSpeaks/" + std::to_string(count) + "/" + std::to_string(state.range(1)) + "/",
+      state,
+      "BM_CrowdSpeaks/" + std::to_string(count) + "/" + std::to_string(state.range(1)) + "/" +
+          std::to_string(state.range(2)) + "/",
       [&] {
         crowd = &SetUpCrowd(count);
         if (step != CrowdStep::AllSpeak) Speak(*crowd, 0, crowd->speech.size() - (step == CrowdStep::LastMessage ? 1 : 0));
+        if (pastTheBottom) StandPastTheBottom(*crowd);
         // The frame shown before the step.
         RedrawGumpLayer(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}, true);
       },
@@ -239,7 +260,9 @@ void BM_CrowdSpeaks(benchmark::State& state) {
       });
 }
 BENCHMARK(BM_CrowdSpeaks)
-    ->ArgsProduct({{1000, 200}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1000, 200}, {0, 1, 2, 3}, {0}})
+    ->Args({1000, 2, 1})
+    ->Args({1000, 3, 1})
     ->Iterations(freshrun::Runs(3))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <tuple>
 
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
@@ -45,22 +47,59 @@ void DropDestroyed() {
   std::erase_if(g_barkGumps, [](BarkGump* text) { return !IsValidObject(text, __FILE__, __LINE__); });
 }
 
-// After a text was made: the oldest texts go while all of them are more than their bound or hold
-// more (never the text just made). Each goes as the oldest of a stack trimmed does, leaving the rest
-// of its stack where it stands.
+// How far the text's speaker stands from the player, in cells along the farther axis: a system line,
+// a text over an item in a window and the player's own stand at 0.
+int CellsFromPlayer(const BarkGump* text) {
+  const WorldObject* of = text->inWindow ? nullptr : text->liveObject();
+  if (!of) return 0;
+  return std::max(std::abs(of->x - g_terrain.x), std::abs(of->y - g_terrain.y));
+}
+
+// Whether the point the text stands over (its speaker's head, the window's item, the corner of a
+// system line) lies in the game area: a text over a speaker out of view stands clamped to an edge.
+bool SpeakerInView(const BarkGump* text) {
+  if (text->inWindow) return true;
+  return text->anchorX >= 0 && text->anchorX < g_gameWindowSize.width && text->anchorY >= 0 &&
+         text->anchorY <= g_gameWindowSize.height;
+}
+
+// How much the player sees of a text, least first: a speaker out of view, then farther from the
+// player, then a text older than one of its own stack, then an older text. The newest text of a
+// speaker next to the player comes after every other.
+struct Seen {
+  bool newestNextToPlayer = false, inView = false;
+  int nearness = 0;  // minus the cells from the player
+  bool newest = false;
+  size_t made = 0;  // its place among the texts, oldest first
+  BarkGump* text = nullptr;
+  auto key() const { return std::tie(newestNextToPlayer, inView, nearness, newest, made); }
+};
+
+// After a text was made: while all of them are more than their bound or hold more, the text the
+// player sees least goes (never the text just made). Each goes as the oldest of a stack trimmed
+// does, leaving the rest of its stack where it stands.
 void KeepOverheadTextsWithinBound(const BarkGump* made) {
   DropDestroyed();
   size_t count = g_barkGumps.size(), bytes = 0;
   for (const BarkGump* text : g_barkGumps) bytes += text->keptBytes();
   if (count <= kMostOverheadTexts && bytes <= kMostOverheadTextBytes) return;
-  const std::vector<BarkGump*> oldestFirst = g_barkGumps;
-  for (BarkGump* text : oldestFirst) {
+  std::vector<Seen> order;
+  order.reserve(count);
+  for (size_t i = 0; i < g_barkGumps.size(); ++i) {
+    BarkGump* text = g_barkGumps[i];
+    if (text == made) continue;
+    const int cells = CellsFromPlayer(text);
+    const bool newest = text->newer == nullptr;
+    order.push_back(Seen{newest && cells <= 1, SpeakerInView(text), -cells, newest, i, text});
+  }
+  std::sort(order.begin(), order.end(), [](const Seen& a, const Seen& b) { return a.key() < b.key(); });
+  for (const Seen& least : order) {
     if (count <= kMostOverheadTexts && bytes <= kMostOverheadTextBytes) break;
-    if (text == made || !IsValidObject(text, __FILE__, __LINE__)) continue;
+    if (!IsValidObject(least.text, __FILE__, __LINE__)) continue;
     --count;
-    bytes -= text->keptBytes();
+    bytes -= least.text->keptBytes();
     g_trimming = true;
-    text->destroy();
+    least.text->destroy();
     g_trimming = false;
   }
 }
@@ -85,12 +124,23 @@ bool StandsOver(const BarkGump* text, const WorldObject* object) {
 
 int BottomBound() { return std::min(g_gameWindowSize.height, g_backBufferSize.height) - 1; }
 
-// The part of a text of `width` x `height` from its top left corner that the screen can show: a text
-// stands at x and y 0 or more in the game area or in the back buffer, which holds the game area, so
-// no more than the back buffer's columns and rows of it; and one more of each, so that the outline
-// of the last row and column shown comes out as it does in the whole text.
-Extent ShownPart(int width, int height) {
-  return Extent{std::clamp(width, 1, g_backBufferSize.width + 1), std::clamp(height, 1, g_backBufferSize.height + 1)};
+// How far a picture reaches past the part of a text the screen shows, along one axis: a pixel's
+// outline comes from the glyphs beside it, and a glyph on a picture's edge gives none, so that the
+// picture holds two more rows (and columns) each way than the screen shows, where the text has them.
+constexpr int kOutlineReach = 2;
+
+// Along one axis, the part of a text of `length` standing at `at` that a picture holds for a screen
+// of `screen`: its first and how many. Standing at 0 or more, the part from its start that any such
+// place shows, so that the picture stays while the text moves on the screen.
+struct HeldSpan {
+  int first = 0, count = 1;
+};
+HeldSpan SpanShown(int at, int length, int screen) {
+  length = std::max(length, 1);
+  if (at >= 0) return HeldSpan{0, std::min(length, screen + kOutlineReach)};
+  const int64_t first = std::clamp<int64_t>(int64_t{-at} - kOutlineReach, 0, length - 1);
+  const int64_t end = std::clamp<int64_t>(int64_t{screen} - at + kOutlineReach, first + 1, length);
+  return HeldSpan{static_cast<int>(first), static_cast<int>(end - first)};
 }
 
 // A text in front of this one (toward the front of the list) that is an overhead text and overlaps it.
@@ -225,13 +275,14 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   y = standY > bottom ? bottom - h : homeY;
   y = std::max(y, 0);
 
-  makePicture(hue);
+  m_shownHue = hue;
 
   for (BarkGump* o = older; o != nullptr; o = o->older) {
     o->homeY -= h;
     o->y = std::max(o->homeY, 0);
     if (o->y + o->height > bottom + 1) o->y = bottom + 1 - o->height;
   }
+  // Lays the stack out and makes the pictures of where its texts then stand.
   TrimBarkStack(this);
   startTime = g_getTickCount();
   duration = BarkLifeMs(h);
@@ -240,10 +291,28 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   KeepOverheadTextsWithinBound(this);
 }
 
-void BarkGump::makePicture(int textHue) {
-  const Extent part = ShownPart(width, height);
-  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(part.width), static_cast<uint16_t>(part.height));
-  showInHue(textHue);
+void BarkGump::fitPicture() {
+  int ax = 0, ay = 0;
+  GetGumpAbsolutePosition(this, ax, ay);
+  const HeldSpan columns = SpanShown(ax, width, g_backBufferSize.width);
+  const HeldSpan rows = SpanShown(ay, height, g_backBufferSize.height);
+  const Bitmap16* held = layers[0].bitmap.get();
+  if (held && held->width == columns.count && held->height == rows.count && m_pictureLeft == columns.first &&
+      m_pictureTop == rows.first) {
+    return;
+  }
+  m_pictureLeft = columns.first;
+  m_pictureTop = rows.first;
+  layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(columns.count), static_cast<uint16_t>(rows.count));
+  showInHue(m_shownHue);
+}
+
+bool BarkGump::hitTest(int localX, int localY) {
+  if (noHit || localX < 0 || localY < 0 || localX >= width || localY >= height) return false;
+  const Bitmap16* b = currentBitmap();
+  const int px = localX - m_pictureLeft, py = localY - m_pictureTop;
+  if (!b || px < 0 || py < 0 || px >= b->width || py >= b->height) return false;
+  return b->pixels[static_cast<size_t>(py) * b->width + static_cast<size_t>(px)] != 0;
 }
 
 void BarkGump::showInHue(int textHue) {
@@ -288,7 +357,7 @@ void BarkGump::renderText(int textHue) {
   Bitmap16* b = layers[0].bitmap.get();
   if (!b) return;
   std::fill(b->pixels.begin(), b->pixels.end(), 0);
-  DrawAsciiTextWrapped(0, 0, font, textHue, m_text.c_str(), wrap, b->pixels.data(), b->width,
+  DrawAsciiTextWrapped(-m_pictureLeft, -m_pictureTop, font, textHue, m_text.c_str(), wrap, b->pixels.data(), b->width,
                        Rect{0, 0, b->width, b->height}, 0, 0, 0);
 }
 
@@ -324,7 +393,7 @@ void UnicodeBarkGump::renderText(int textHue) {
   const uint16_t colour = ramp ? ramp->colors[30] : 0x7FFF;
   const int savedFont = GetUnicodeFont();
   SetUnicodeFont(g_optBarkFontNumber);
-  DrawUnicodeTextWrapped(b->pixels.data(), wrap, b->width, m_wide.c_str(), 1, 1, colour,
+  DrawUnicodeTextWrapped(b->pixels.data(), wrap, b->width, m_wide.c_str(), 1 - m_pictureLeft, 1 - m_pictureTop, colour,
                          Rect{0, 0, b->width, b->height}, 0);
   SetUnicodeFont(savedFont);
   OutlineGlyphs(b->pixels.data(), b->width, b->height, 1);
@@ -354,6 +423,7 @@ void TrimBarkStack(BarkGump* text) {
     newest->y = bottom + 1 - newest->height;
     for (BarkGump* t = newest->older; t; t = t->older) t->y = t->newer->y - t->height;
   }
+  for (BarkGump* t = newest; t; t = t->older) t->fitPicture();
 }
 
 namespace {
@@ -394,11 +464,10 @@ uint64_t BarkGump::lookOutside() const { return CoveredByLaterText(this) ? 1 : 0
 
 void BarkGump::draw(const Rect& clip) {
   if (!active || !g_gumpLayerTarget.base) return;
-  // The screen grew since the picture was made (a larger window): the part it now shows is drawn.
-  const Bitmap16* shown = layers[0].bitmap.get();
-  const Extent part = ShownPart(width, height);
-  if (shown && (shown->width < part.width || shown->height < part.height)) makePicture(m_shownHue);
-  blitCurrentBitmap(clip, CoveredByLaterText(this) ? (g_use565 ? BlendSpan565 : BlendSpan555) : CopySpanTransparent);
+  // The screen grew or the game area moved since the picture was made: the part it now shows is drawn.
+  fitPicture();
+  blitCurrentBitmap(clip, CoveredByLaterText(this) ? (g_use565 ? BlendSpan565 : BlendSpan555) : CopySpanTransparent,
+                    m_pictureLeft, m_pictureTop);
 }
 
 void BarkGump::onRightMouseUp(int, int) {

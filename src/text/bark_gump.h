@@ -14,9 +14,12 @@
 class WorldObject;
 
 // What all overhead texts keep together (the texts over objects, the system lines and the labels):
-// at most this many texts, holding at most this many bytes (each its picture, its words and itself).
-// A text's picture is made for the part of it a screen can show. Past either bound the oldest texts
-// go first, as the oldest of a stack taller than the game area do; the text just made never goes.
+// at most this many texts, holding at most this many bytes (each its picture, its words and itself),
+// whatever a server makes its mobiles say. A text's picture is made for the part of it the screen
+// shows where it stands. Past either bound the texts the player sees least go first: those whose
+// speaker stands out of view, then the farthest from the player, then those older than a text of
+// their own stack, then the oldest; the newest text of a speaker next to the player goes only when
+// such texts alone are past the bound, and the text just made never goes.
 // The texts of objects that left the world, kept for a few seconds, are as many at most.
 constexpr size_t kMostOverheadTexts = 1024;
 constexpr size_t kMostOverheadTextBytes = size_t{16} << 20;
@@ -43,8 +46,12 @@ class BarkGump : public Gump {
   void reanchor() override;
   void followObject();
   // Draws the text into the layer bitmap in a hue (the bitmap is cleared first); the bitmap holds the
-  // part of the text from its top left corner that a screen can show.
+  // part of the text the screen shows where it stands, from its column pictureLeft() and row
+  // pictureTop().
   virtual void renderText(int hue);
+  // Makes the picture again when the part of the text the screen shows where it stands is not the
+  // part it holds (the text moved, the screen grew), drawn in the hue it shows.
+  void fitPicture();
   // The bytes the text keeps: its picture, its words and itself.
   virtual size_t keptBytes() const;
   virtual bool isAsciiText() const { return true; }
@@ -58,6 +65,8 @@ class BarkGump : public Gump {
   void onMouseTick() override;
   // Texts over a mobile or a corpse take clicks (the gump layer passes presses on others through).
   bool takesClicks() const;
+  // Its pixels that are not 0, where its picture holds them.
+  bool hitTest(int localX, int localY) override;
   // The object the text stands over while it still does, or null.
   WorldObject* liveObject() const;
   bool isRelativeToGameArea() const override { return !inWindow; }
@@ -112,12 +121,14 @@ class BarkGump : public Gump {
   // the caller): joins the object's or the system stack as its newest, lays the text out, draws it,
   // pushes the older texts up, trims the stack, starts its life and adds it.
   void place(WorldObject* object, const Placement& at, int width, int height);
-  // Makes the picture of the part of the text the screen can show and draws the text into it in a hue.
-  void makePicture(int hue);
   // Draws the text again in a hue (hovered or not).
   void showInHue(int hue);
+  // The text's column and row that the picture's first holds.
+  int pictureLeft() const { return m_pictureLeft; }
+  int pictureTop() const { return m_pictureTop; }
   std::string m_text;
   uint16_t m_shownHue = 0;
+  int m_pictureLeft = 0, m_pictureTop = 0;
 };
 
 // UTF-16 text in the Unicode font "BarkFontNumber", in colour 30 of its hue with a one-pixel dark

@@ -121,11 +121,12 @@ void ItemLabelGump::renderText(int textHue) {
   const uint16_t colour = ramp && ramp->colors[30] != 0 ? ramp->colors[30] : 0x7FFF;
   FontScope font;
   const Rect clip{0, 0, b->width, b->height};
-  // Each line centred on the whole label, of which the bitmap holds the part the screen can show.
-  DrawUnicodeText(b->pixels.data(), b->width, m_name.c_str(), (width - LineWidth(m_name)) / 2, 0, colour, clip);
+  // Each line centred on the whole label, of which the bitmap holds the part the screen shows.
+  const int left = -pictureLeft(), top = -pictureTop();
+  DrawUnicodeText(b->pixels.data(), b->width, m_name.c_str(), left + (width - LineWidth(m_name)) / 2, top, colour, clip);
   if (!m_line2.empty()) {
-    DrawUnicodeText(b->pixels.data(), b->width, m_line2.c_str(), (width - LineWidth(m_line2)) / 2,
-                    kSecondLineOffset, 0x7FFF, clip);
+    DrawUnicodeText(b->pixels.data(), b->width, m_line2.c_str(), left + (width - LineWidth(m_line2)) / 2,
+                    top + kSecondLineOffset, 0x7FFF, clip);
   }
   OutlineGlyphs(b->pixels.data(), b->width, b->height, 1);
 }

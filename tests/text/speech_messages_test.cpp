@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <utility>
 
 #include "base/tick.h"
 #include "datagen/cliloc.h"
 #include "datagen/fonts.h"
 #include "datagen/hues.h"
 #include "graphics/fonts.h"
+#include "graphics/gump_art.h"
+#include "graphics/spans.h"
+#include "graphics/unicode_text.h"
+#include "graphics/unicode_text_style.h"
 #include "graphics/hues.h"
 #include "graphics/back_buffer.h"
 #include "graphics/dirty_rects.h"
@@ -32,6 +39,7 @@
 #include "support/screen_text.h"
 #include "support/world_messages.h"
 #include "text/kept_texts.h"
+#include "text/outline_glyphs.h"
 #include "windows/world_view_gump.h"
 #include "world/terrain.h"
 #include "world/world_fixture.h"
@@ -344,6 +352,156 @@ TEST_F(SpeechMessagesTest, ACrowdsLongestLinesKeepWithinTheirBoundAndTheNextLine
   handle(hail);
   screen.take();
   EXPECT_TRUE(screen.showsWhole(testsupport::UnicodeTextPicture(0, u"Well met", 0x7FFF), Rect{420, 0, 800, 600}));
+}
+
+// What the texts keep together is bounded (their count and their pictures' bytes); past the bound
+// they lose what the player sees least first. A crowd two to four cells away says many lines in one
+// moment, each case past the bound a different way, and the line the mobile next to the player said
+// just before them still reads whole over it.
+TEST_F(SpeechMessagesTest, TheNeighboursLineOutlivesACrowdsLinesSaidInTheSameMoment) {
+  struct Case {
+    int lines;
+    size_t length;
+  } cases[] = {{80, 2048}, {300, 300}, {1100, 40}};
+  // The cells two to four steps from the player, in turn.
+  std::vector<std::pair<int, int>> ring;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx)
+      if (std::max(std::abs(dx), std::abs(dy)) >= 2) ring.emplace_back(dx, dy);
+  ASSERT_EQ(std::max(std::abs(speaker->x - worldtest::kPlayerX), std::abs(speaker->y - worldtest::kPlayerY)), 1);
+  testsupport::PresentedScreen screen;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines of " + std::to_string(c.length));
+    DestroyBarkGumps();
+    FreeDeadGumps();
+    speaker->screenRect = Rect{g_viewOffset.x + 630, g_viewOffset.y + 400, g_viewOffset.x + 670, g_viewOffset.y + 460};
+    Bytes hail = unicode(kSpeaker, 0, "Aldo", "Well met");
+    hail[10] = hail[11] = 0;  // hue 0: the font's white
+    handle(hail);
+    for (int i = 0; i < c.lines; ++i) {
+      const uint32_t serial = 0x500 + static_cast<uint32_t>(i);
+      const auto [dx, dy] = ring[static_cast<size_t>(i) % ring.size()];
+      Mobile* one = groundMobile(serial, dx, dy);
+      ASSERT_NE(one, nullptr);
+      // Their texts stand over the left half of the game area.
+      const int x = g_viewOffset.x + 100 + i % 10 * 20, y = g_viewOffset.y + 300;
+      one->screenRect = Rect{x - 20, y, x + 20, y + 60};
+      std::string line = "Crowd " + std::to_string(i) + ":";
+      while (line.size() < c.length) line += " many words of a long line";
+      line.resize(c.length);
+      handle(unicode(serial, 0, "Crowd", line));
+    }
+    FreeDeadGumps();
+    EXPECT_LE(ShownBarkGumps().size(), kMostOverheadTexts);
+    screen.take();
+    EXPECT_TRUE(screen.showsWhole(testsupport::UnicodeTextPicture(0, u"Well met", 0x7FFF), Rect{420, 0, 800, 600}));
+  }
+}
+
+// The whole picture of a text shown (as its font draws it, wrapped to its width), and where it stands
+// on the screen.
+struct WholeText {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<uint16_t> pixels;
+};
+WholeText WholePictureOf(const BarkGump& text) {
+  WholeText whole;
+  GetGumpAbsolutePosition(&text, whole.left, whole.top);
+  whole.width = text.width;
+  whole.height = text.height;
+  whole.pixels.assign(static_cast<size_t>(whole.width) * static_cast<size_t>(whole.height), 0);
+  const Rect all{0, 0, whole.width, whole.height};
+  if (text.isAsciiText()) {
+    DrawAsciiTextWrapped(0, 0, text.font, text.hue, text.text().c_str(), text.wrap, whole.pixels.data(), whole.width,
+                         all, 0, 0, 0);
+    return whole;
+  }
+  const HueEntry* ramp = LookupHueNumber(text.hue);
+  const int saved = GetUnicodeFont();
+  SetUnicodeFont(g_optBarkFontNumber);
+  DrawUnicodeTextWrapped(whole.pixels.data(), text.wrap, whole.width,
+                         static_cast<const UnicodeBarkGump&>(text).wideText().c_str(), 1, 1,
+                         ramp ? ramp->colors[30] : 0x7FFF, all, 0);
+  SetUnicodeFont(saved);
+  OutlineGlyphs(whole.pixels.data(), whole.width, whole.height, 1);
+  return whole;
+}
+
+// The screen the texts make when each is drawn whole where it stands, clipped to the screen, from
+// the back of the window list to its front: half through where a later text overlaps it.
+std::vector<uint16_t> WholeTextsScreen() {
+  const int w = g_backBufferSize.width, h = g_backBufferSize.height;
+  std::vector<uint16_t> screen(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  Gump* last = g_gumpListHead;
+  while (last && last->next) last = last->next;
+  for (Gump* g = last; g; g = g->prev) {
+    if (!g->isBarkGump() || !g->active) continue;
+    bool covered = false;
+    for (const Gump* front = g->prev; front && !covered; front = front->prev) {
+      covered = front->isBarkGump() && front->isRelativeToGameArea() &&
+                Rect{g->x, g->y, g->x + g->width, g->y + g->height}.overlaps(
+                    Rect{front->x, front->y, front->x + front->width, front->y + front->height});
+    }
+    const WholeText whole = WholePictureOf(*static_cast<BarkGump*>(g));
+    BlitRect(covered ? BlendSpan555 : CopySpanTransparent, whole.pixels.data(), Rect{0, 0, w, h}, whole.width,
+             whole.height, whole.left, whole.top, screen.data(), w, h);
+  }
+  return screen;
+}
+
+// Random steps of three speakers (lines of every length in both forms, speakers and the view
+// moving, even far past the screen's edges, time passing): after each, the screen shows what the
+// texts drawn whole where they stand show, the rows of a text taller than the screen that stand on
+// it whichever they are.
+TEST_F(SpeechMessagesTest, EachTextShowsTheRowsWhereItStandsWhateverItsHeight) {
+  std::mt19937 random(99);
+  auto chance = [&random](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  std::vector<Mobile*> speakers{speaker, groundMobile(0x301, -1, 2), groundMobile(0x302, 2, -1)};
+  for (Mobile* m : speakers) ASSERT_NE(m, nullptr);
+  auto move = [&](Mobile* m) {
+    const int x = g_viewOffset.x + chance(0, 800), y = g_viewOffset.y + chance(-1500, 2500);
+    m->screenRect = Rect{x - 20, y, x + 20, y + 60};
+  };
+  for (Mobile* m : speakers) move(m);
+  testsupport::PresentedScreen screen;
+  int differing = 0, tall = 0;
+  std::string first;
+  for (int step = 0; step < 400; ++step) {
+    const int what = chance(0, 99);
+    Mobile* who = speakers[static_cast<size_t>(chance(0, 2))];
+    if (what < 45) {
+      const int kind = chance(0, 2);
+      const bool wide = chance(0, 4) != 0;
+      const size_t length = static_cast<size_t>(kind == 0 ? chance(1, 30) : kind == 1 ? chance(100, 400) : chance(1500, 2048));
+      std::string line = "Step " + std::to_string(step) + ":";
+      while (line.size() < length) line += " w" + std::to_string(chance(0, 99999));
+      line.resize(wide ? length : std::min<size_t>(length, 1000));
+      handle(wide ? unicode(who->serial, 0, "Aldo", line) : ascii(who->serial, 0, "Aldo", line));
+    } else if (what < 65) {
+      move(who);
+      ReanchorWorldGumps();
+    } else if (what < 85) {
+      g_viewOffset.x += chance(-60, 60);
+      g_viewOffset.y += chance(-60, 60);
+      ReanchorWorldGumps();
+    } else {
+      worldtest::g_now += static_cast<uint32_t>(chance(0, 6000));
+      ExpireTimedGumps();
+    }
+    FreeDeadGumps();
+    for (const BarkGump* t : ShownBarkGumps()) tall += t->height > g_backBufferSize.height && t->y < 0;
+    screen.take();
+    const std::vector<uint16_t> want = WholeTextsScreen();
+    for (int y = 0; y < g_backBufferSize.height; ++y) {
+      int x = 0;
+      while (x < g_backBufferSize.width && screen.at(x, y) == want[static_cast<size_t>(y) * g_backBufferSize.width + x]) ++x;
+      if (x == g_backBufferSize.width) continue;
+      if (++differing == 1) first = "step " + std::to_string(step) + " at " + std::to_string(x) + ", " + std::to_string(y);
+      break;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "first at " << first;
+  EXPECT_GT(tall, 0) << "some steps show a text taller than the screen standing above its top";
 }
 
 TEST_F(SpeechMessagesTest, ThreeLinesStandTogetherAFourthDropsTheOldestAndReplacingClearsThem) {
