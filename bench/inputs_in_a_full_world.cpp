@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,10 +16,14 @@
 #include "../fuzz/full_world.h"
 #include "../fuzz/user_input.h"
 #include "fresh_process.h"
+#include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "shell/main_window.h"
 #include "text/journal_gump.h"
+#include "view/picking.h"
 #include "windows/generic_gump.h"
+#include "windows/world_view_gump.h"
+#include "world/world_objects.h"
 
 namespace {
 
@@ -93,6 +98,50 @@ fullworld::FullWorld& World() {
 
 // A point on an item of the chest's window.
 void OnChestItem(int& x, int& y) { Place(ChestWindow(), x, y, 60, 80); }
+
+// A gold coin, whose picture the data set lacks, on the ground beside the player: the world draws it as
+// a land tile, and lifted it hangs at the pointer as static art 0. The crowd around its cell steps away
+// (0x1D, their lines over them with them) and the journal stands aside, so that the pointer finds the
+// coin.
+constexpr uint32_t kCoinWithoutPicture = 0x40200000;
+constexpr uint16_t kGoldCoin = 0x0EED;
+constexpr int kCoinX = fullworld::kX + 1, kCoinY = fullworld::kY;
+
+void ClearTheCoinsCell() {
+  std::vector<uint32_t> around;
+  for (StaticItem* s = g_worldList.head; s != nullptr; s = s->worldNext) {
+    if (s->isMobile() && !s->isPlayer() && std::abs(s->x - kCoinX) <= 3 && std::abs(s->y - kCoinY) <= 3)
+      around.push_back(s->serial);
+  }
+  for (uint32_t serial : around) {
+    Bytes gone{0x1D};
+    fullworld::Put32(gone, serial);
+    World().handle(gone);
+  }
+  if (Gump* journal = TopLevel(&Gump::isJournalGump)) {
+    journal->x = 700;
+    journal->y = 400;
+  }
+  World().step();
+}
+
+// A point of the screen where the pointer finds the object in the world view.
+bool OnWorldObject(uint32_t serial, int& x, int& y) {
+  WorldObject* object = FindObjectBySerial(serial);
+  if (object == nullptr || g_worldViewGump == nullptr) return false;
+  int left = 0, top = 0;
+  GetGumpAbsolutePosition(g_worldViewGump, left, top);
+  const Rect r = object->screenRect;
+  for (int wy = r.top; wy < r.bottom; ++wy) {
+    for (int wx = r.left; wx < r.right; ++wx) {
+      const int vx = wx - g_viewOffset.x, vy = wy - g_viewOffset.y;
+      x = left + vx;
+      y = top + vy;
+      if (FindObjectAtScreenPoint(vx, vy) == object && GumpUnderPoint(x, y, nullptr, true) == g_worldViewGump) return true;
+    }
+  }
+  return false;
+}
 
 struct Case {
   const char* name;
@@ -208,6 +257,22 @@ const std::vector<Case>& Cases() {
       {"the window resized to 1,340 x 1,260",
        [] {},
        [] { platform::PostWindowMessage({Msg::Size, 0, 0, 1340, 1260}); }},
+      {"an item without a picture lifted off the ground",
+       [] {
+         ClearTheCoinsCell();
+         World().handle(fullworld::WorldItem(kCoinWithoutPicture, kGoldCoin, kCoinX, kCoinY, fullworld::kZ));
+         Step();
+         int x = 0, y = 0;
+         if (!OnWorldObject(kCoinWithoutPicture, x, y)) std::abort();
+         Button(Msg::LButtonDown, x, y);
+         userinput::Dispatch();
+         Step();
+       },
+       [] {
+         MovePointer(userinput::Pointer()[0] - 40, userinput::Pointer()[1]);
+         userinput::Dispatch();
+         UpdateHover();
+       }},
   };
   return cases;
 }
@@ -227,7 +292,7 @@ void BM_InputInTheFullWorld(benchmark::State& state) {
         userinput::Dispatch();
       });
 }
-BENCHMARK(BM_InputInTheFullWorld)->DenseRange(0, 11)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputInTheFullWorld)->DenseRange(0, 12)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The frame the game step draws after it (the hover tick and the frame).
 void BM_FrameAfterInputInTheFullWorld(benchmark::State& state) {
@@ -244,7 +309,7 @@ void BM_FrameAfterInputInTheFullWorld(benchmark::State& state) {
       [&] { Step(); });
 }
 BENCHMARK(BM_FrameAfterInputInTheFullWorld)
-    ->DenseRange(0, 11)
+    ->DenseRange(0, 12)
     ->Iterations(freshrun::Runs(5))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -156,6 +156,8 @@ for mid in (0xA1, 0xA2, 0xA3):
     seed("%02x_attribute_of_a_mobile" % mid, fixed(mid, u32(crowd(mid)) + u16(0xFFFF) + u16(1)))
 seed("aa_current_combatant", fixed(0xAA, u32(crowd(21))))
 seed("af_death_of_a_mobile", fixed(0xAF, u32(crowd(22)) + u32(0x40070000) + u32(0)))
+# The corpse a death names by its serial may be any item: here one in the backpack.
+seed("af_death_whose_corpse_is_a_plain_item", fixed(0xAF, u32(crowd(22)) + u32(BACKPACK_ITEMS) + u32(0)))
 seed("b5_one_byte", fixed(0xB5, b"\x01" * 63))
 seed("b9_feature_flags", fixed(0xB9, u16(0xFFFF)))
 seed("ba_pointer_arrow", fixed(0xBA, u8(1) + u16(X + 10) + u16(Y + 10)))

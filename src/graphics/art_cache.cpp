@@ -83,9 +83,15 @@ const uint16_t* GetArtImage(uint32_t tileId) {
   return holder ? reinterpret_cast<const uint16_t*>(holder->data) : nullptr;
 }
 
-const uint16_t* FetchArtOrFallback(uint32_t tileId) {
-  const uint16_t* record = GetArtImage(tileId & 0x7FFF);
+const uint16_t* FetchLandArtOrFallback(uint32_t landId) {
+  const uint32_t id = landId & 0x7FFF;
+  const uint16_t* record = id < kStaticArtBase ? GetArtImage(id) : nullptr;
   return record ? record : GetArtImage(0);
+}
+
+const uint16_t* FetchStaticArtOrFallback(uint32_t graphic) {
+  const uint16_t* record = graphic <= 0xFFFF ? GetArtImage(kStaticArtBase + graphic) : nullptr;
+  return record ? record : GetArtImage(kStaticArtBase);
 }
 
 void StoreArtPatch(uint32_t entry, uint32_t extra, const uint8_t* data, uint32_t length) {

@@ -38,8 +38,14 @@ ArtCache& GetArtCache();
 
 // The art record of a tile id, or null when the index has no (valid) entry.
 const uint16_t* GetArtImage(uint32_t tileId);
-// The record of id & 0x7FFF; the record of id 0 when that one is missing.
-const uint16_t* FetchArtOrFallback(uint32_t tileId);
+// What stands in for a missing picture is the first picture of the same kind: a land tile's diamond
+// and a static picture's runs are read differently, and the one read as the other walks past its
+// bytes. The land art of id & 0x7FFF, or land art 0 when that is missing or the id names no land
+// tile; null only when land art 0 is missing too.
+const uint16_t* FetchLandArtOrFallback(uint32_t landId);
+// The static art of the graphic, or static art 0 when that is missing or bad; null only when static
+// art 0 is missing too.
+const uint16_t* FetchStaticArtOrFallback(uint32_t graphic);
 
 // Where art and gump records come from: the data-file table's indexed lookup. Until the data files
 // are reached through the file layer it finds nothing (unless a test installs a source).

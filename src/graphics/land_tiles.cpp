@@ -213,10 +213,12 @@ void BlitLandArt(const uint16_t* record, int x, int y, const Rect& clip, bool gr
   }
 }
 
-void BlitLandTile(uint32_t landId, int x, int y, const Rect& clip) { BlitLandArt(FetchArtOrFallback(landId), x, y, clip, false); }
+void BlitLandTile(uint32_t landId, int x, int y, const Rect& clip) {
+  BlitLandArt(FetchLandArtOrFallback(landId), x, y, clip, false);
+}
 
 void BlitLandTileHued(uint32_t landId, int x, int y, const Rect& clip) {
-  BlitLandArt(FetchArtOrFallback(landId), x, y, clip, true);
+  BlitLandArt(FetchLandArtOrFallback(landId), x, y, clip, true);
 }
 
 bool ChooseLandTriangleSplit(int8_t z0, int8_t z1, int8_t z2, int8_t z3) {

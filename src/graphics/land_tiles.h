@@ -23,8 +23,9 @@ struct LandRowLayout {
 };
 const LandRowLayout& GetLandRowLayout(int row);
 
-// Draw the diamond of land art id (low 15 bits; the art of id 0 when absent) with its top-left
-// corner at (x, y) of the blit target, clipped to the rectangle: as it is, or through the grey table.
+// Draw the diamond of land art id (low 15 bits; land art 0 when absent or not a land tile) with its
+// top-left corner at (x, y) of the blit target, clipped to the rectangle: as it is, or through the
+// grey table.
 void BlitLandTile(uint32_t landId, int x, int y, const Rect& clip);
 void BlitLandTileHued(uint32_t landId, int x, int y, const Rect& clip);
 // The same from a record of at least kLandArtPixels pixels (no lookup).

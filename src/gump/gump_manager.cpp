@@ -115,7 +115,7 @@ Gump* FindGumpForObject(WorldObject* object, bool wantPaperdoll, bool wantShop, 
 }
 
 Gump* FindGumpShowingObject(const WorldObject* object) {
-  if (!object || !IsValidObject(object, __FILE__, __LINE__) || !object->isDynamic()) return nullptr;
+  if (!object || !IsValidObject(object, __FILE__, __LINE__) || !object->isItem()) return nullptr;
   const Item* holder = static_cast<const Item*>(object)->parent;
   if (!holder || !IsValidObject(holder, __FILE__, __LINE__)) return nullptr;
   const bool worn = holder->isMobile();

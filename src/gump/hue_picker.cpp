@@ -227,8 +227,7 @@ void HuePickerGump::renderPalette() {
     }
   }
   if (!itemPreview) return;
-  const uint16_t* image = GetArtImage(previewGraphic + 0x4000u);
-  if (!image) image = GetArtImage(0x4000);
+  const uint16_t* image = FetchStaticArtOrFallback(previewGraphic);
   if (!image) return;
   const int iw = RleArtWidth(image), ih = RleArtHeight(image);
   const int px = 193 + (bitmap->width - 193 - iw) / 2, py = bitmap->height / 2 - ih / 2;

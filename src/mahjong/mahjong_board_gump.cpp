@@ -581,8 +581,9 @@ void MahjongBoardGump::beginScoreDrag(uint32_t amount) {
   if (amount == 0 || model == nullptr) return;
   int px = 0, py = 0;
   GetCursorPosition(px, py);
-  auto* token = static_cast<MahjongScoreDragGump*>(model->scoreDragToken);
-  if (token != nullptr && KZ_IS_VALID(token)) {
+  Gump* held = model->scoreDragToken;
+  auto* token = held != nullptr && KZ_IS_VALID(held) ? static_cast<MahjongScoreDragGump*>(held) : nullptr;
+  if (token != nullptr) {
     token->amount = amount;
     token->x = px - token->width / 2;
     token->y = py - token->height / 2;

@@ -196,7 +196,7 @@ bool BarkGump::PlaceFor(WorldObject* object, bool label, int rowsAbove, Placemen
   }
   at.wrap = kObjectWrap;
   at.centred = true;
-  const auto* item = object->isDynamic() ? static_cast<const Item*>(object) : nullptr;
+  const auto* item = object->isItem() ? static_cast<const Item*>(object) : nullptr;
   if (item && item->parent) {
     Gump* window = FindGumpShowingObject(object);
     if (!window) return false;

@@ -417,8 +417,9 @@ void ContainerGump::eraseItem(const Item* item) { redrawWhenDue(drawnRect(item))
 
 bool ContainerGump::dropItem(int localX, int localY) {
   frameWindow()->bringToFront(0);
-  auto* drag = static_cast<DragGump*>(g_liftedItem.dragGump.get());
-  if (!KZ_IS_VALID(drag)) return false;
+  Gump* carried = g_liftedItem.dragGump.get();
+  if (!KZ_IS_VALID(carried) || !carried->isDragGump()) return false;
+  auto* drag = static_cast<DragGump*>(carried);
   drag->bringToFront(0);
   if (isPartnersOffer()) return false;
   ContainerItem* box = OwnerContainer(this);

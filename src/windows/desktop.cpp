@@ -498,7 +498,7 @@ bool IsPlayersWindow(const Gump* gump) {
 
 // The item a container or spellbook window shows, when it lies inside the player.
 Item* ItemInsidePlayer(const Gump* gump) {
-  if (g_player == nullptr || !KZ_IS_VALID(gump->owner) || !gump->owner->isDynamic()) return nullptr;
+  if (g_player == nullptr || !KZ_IS_VALID(gump->owner) || !gump->owner->isItem()) return nullptr;
   auto* item = static_cast<Item*>(gump->owner);
   if (item->isMobile() || !item->isInside(g_player)) return nullptr;
   return item;
@@ -791,7 +791,7 @@ void ReopenSavedContainers() {
   if (g_reopenQueue.serials.empty()) return;
   const uint32_t serial = g_reopenQueue.serials.front();
   WorldObject* object = FindObjectBySerial(serial);
-  if (object != nullptr && object->isDynamic() && g_player != nullptr &&
+  if (object != nullptr && object->isItem() && g_player != nullptr &&
       static_cast<StaticItem*>(object)->isInside(g_player)) {
     // The server answers by opening it; the serial stays queued until its window opens.
     SendUseRequest(serial);

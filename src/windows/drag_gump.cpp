@@ -60,6 +60,10 @@ SpanFunc PictureSpan(int g) {
   return CopySpan;
 }
 
+// A side of the picture at the pointer: the art's own, but no more than the screen shows of it, so
+// that an art whose header claims more than a screen never makes a picture of that size.
+int ShownSide(int side, int screenSide) { return std::clamp(side, 0, std::clamp(screenSide, 1, 0xFFFF)); }
+
 void Repack(Bitmap16& picture) {
   if (g_greenShift != 6) return;
   for (uint16_t& p : picture.pixels) p = Repack565(p);
@@ -161,24 +165,28 @@ DragGump::DragGump() : Gump(0, 0, 0, nullptr, 1, 1, 1) {
     artId = g - kBoardArtOffset;
     int w = 0, h = 0;
     GetGumpSize(artId, w, h);
+    w = ShownSide(w, g_backBufferSize.width);
+    h = ShownSide(h, g_backBufferSize.height);
     picture = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 1)), static_cast<uint16_t>(std::max(h, 1)));
     DrawGump(CopySpanTransparent, artId, 0, 0, picture->pixels.data(), picture->width, picture->height);
     artWidth = w;
     artHeight = h;
   } else {
     const int art = PictureArt(g, lifted.amount);
-    const uint16_t* record = FetchArtOrFallback(kStaticArtBase + art);
+    const uint16_t* record = FetchStaticArtOrFallback(static_cast<uint32_t>(art));
     const bool pile = lifted.amount > 1 && (lifted.tileFlags & kTileStackable) && art == g;
-    artWidth = record ? RleArtWidth(record) : 0;
-    artHeight = record ? RleArtHeight(record) : 0;
-    const int w = artWidth + (pile ? 5 : 0), h = artHeight + (pile ? 5 : 0);
+    artWidth = record ? ShownSide(RleArtWidth(record), g_backBufferSize.width) : 0;
+    artHeight = record ? ShownSide(RleArtHeight(record), g_backBufferSize.height) : 0;
+    const int w = ShownSide(artWidth + (pile ? 5 : 0), g_backBufferSize.width);
+    const int h = ShownSide(artHeight + (pile ? 5 : 0), g_backBufferSize.height);
     picture = std::make_unique<Bitmap16>(static_cast<uint16_t>(std::max(w, 1)), static_cast<uint16_t>(std::max(h, 1)));
     if (record) {
       const BlitTarget saved = GetBlitTarget();
       SetBlitTarget(picture->pixels.data(), picture->width);
       const SpanFunc span = PictureSpan(g);
-      BlitRleImage(span, record, 0, 0);
-      if (pile) BlitRleImage(span, record, 5, 5);
+      const Rect whole{0, 0, picture->width, picture->height};
+      BlitRleImageClipped(span, record, whole, 0, 0);
+      if (pile) BlitRleImageClipped(span, record, whole, 5, 5);
       SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
     }
   }

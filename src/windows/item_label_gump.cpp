@@ -48,7 +48,7 @@ ItemLabelGump::ItemLabelGump(std::u16string name, WorldObject* object, const Pla
 ItemLabelGump* ItemLabelGump::create(uint32_t nameId, WorldObject* object) {
   if (object == nullptr || !IsValidObject(object, __FILE__, __LINE__)) return nullptr;
   Placement at;
-  const auto* item = object->isDynamic() ? static_cast<const Item*>(object) : nullptr;
+  const auto* item = object->isItem() ? static_cast<const Item*>(object) : nullptr;
   if (item && item->parent) {
     // Over the window showing the item, where it was last pressed.
     Gump* window = FindGumpShowingObject(object);

@@ -148,7 +148,9 @@ void MacroCmdGump::onRightMouseUp(int x_, int y_) {
 }
 
 void MacroCmdGump::onDropDown(Gump* field) {
-  auto* input = static_cast<InputControl*>(field);
+  // Only the step's own two lists drop down.
+  InputControl* input = field == actionField ? actionField : field == choiceField ? choiceField : nullptr;
+  if (input == nullptr) return;
   auto* list = new ScrollChoiceGump(this, kChoiceListArt, 0, 0, 200, 300, input, false, false);
   if (field == actionField) {
     for (int a = 1; a <= kMacroActionCount; ++a) {

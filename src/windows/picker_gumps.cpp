@@ -42,8 +42,7 @@ void SendPickerReply(uint32_t serial, uint16_t menuId, uint16_t index, uint16_t 
 // The art shown for an entry: its item's (through the substitution table), or the first item art.
 const uint16_t* EntryArt(uint16_t itemId) {
   if (itemId > 0x4000) return nullptr;
-  if (const uint16_t* art = GetArtImage(kStaticArtBase + DisplayGraphicOf(itemId))) return art;
-  return GetArtImage(kStaticArtBase);
+  return FetchStaticArtOrFallback(DisplayGraphicOf(itemId));
 }
 
 }  // namespace

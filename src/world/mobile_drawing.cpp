@@ -207,9 +207,11 @@ MountView ViewMount(const Mobile& m) {
 // The items a figure shows by layer: a dying mobile's are on its corpse.
 const Item* LayerItem(const Mobile& m, int layer) {
   if (const Item* item = ValidItem(m.layers[layer])) return item;
-  if (!m.deathStarted) return nullptr;
-  auto* corpse = static_cast<Corpse*>(FindCorpseOfDyingMobile(m.serial));
-  if (!corpse || !corpse->isCorpse() || layer >= kCorpseLayerCount) return nullptr;
+  if (!m.deathStarted || layer >= kCorpseLayerCount) return nullptr;
+  // The server names the corpse by serial, and a serial may name any item.
+  const WorldObject* left = FindCorpseOfDyingMobile(m.serial);
+  if (!left || !left->isCorpse()) return nullptr;
+  const auto* corpse = static_cast<const Corpse*>(left);
   WorldObject* held = FindObjectBySerial(corpse->layerSerials[layer]);
   return held && held->isItem() ? static_cast<const Item*>(held) : nullptr;
 }

@@ -246,7 +246,7 @@ void RequestPendingPropertyLists() {
 }
 
 bool AlwaysShowsPropertyList(const WorldObject* object) {
-  if (object == nullptr || !object->isDynamic()) return false;
+  if (object == nullptr || !object->isItem()) return false;
   if (object->isContainer()) return true;
   const int g = static_cast<const StaticItem*>(object)->graphic;
   return (g >= 2979 && g <= 3086) || (g >= 4759 && g <= 4766) || (g >= 15946 && g <= 15957) ||

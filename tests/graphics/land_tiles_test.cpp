@@ -157,7 +157,9 @@ TEST(LandTiles, LandIdsUseTheirLowBitsAndFallBackToLandZero) {
   struct Case {
     uint32_t id;
     uint16_t centre;  // pixel at the middle of the diamond
-  } cases[] = {{0, 0x2A0A}, {3, 0x0280}, {0x8003, 0x0280}, {7, 0x2A0A}};
+  } cases[] = {{0, 0x2A0A}, {3, 0x0280}, {0x8003, 0x0280}, {7, 0x2A0A},
+               // Numbers past the land tiles name static pictures, whose runs are no diamond.
+               {0x4001, 0x2A0A}, {0xC000, 0x2A0A}};
   BuildGreyTable();
   for (const Case& c : cases) {
     std::vector<uint16_t> canvas(kLandCanvasW * kLandCanvasH, kLandBackground);

@@ -4,6 +4,7 @@
 
 #include "datagen/art.h"
 #include "datagen/dataset.h"
+#include "graphics/art_cache.h"
 #include "graphics/blit_canvas.h"
 #include "graphics/rle_art.h"
 #include "support/temp_dir.h"
@@ -182,9 +183,15 @@ TEST_F(ArtFetchTest, ABadRecordIsMissing) {
   EXPECT_EQ(GetArtCache().fetchStatic(1), nullptr);
 }
 
-TEST_F(ArtFetchTest, FallbackIsTileZero) {
-  EXPECT_EQ(FetchArtOrFallback(0x4001), GetArtImage(0));
-  EXPECT_EQ(FetchArtOrFallback(0x8000 | 0x4003)[2], 7);  // bit 15 ignored: the picture's width
+// What stands in for a missing picture is the first picture of its own kind: a static picture's runs
+// are never read as a land diamond, nor a diamond as runs.
+TEST_F(ArtFetchTest, AMissingPictureFallsBackToTheFirstOfItsKind) {
+  EXPECT_EQ(FetchStaticArtOrFallback(1), GetArtImage(0x4000)) << "a bad static picture";
+  EXPECT_EQ(FetchStaticArtOrFallback(2), GetArtImage(0x4000)) << "an absent static picture";
+  EXPECT_EQ(RleArtWidth(FetchStaticArtOrFallback(3)), 7) << "a static picture that is there";
+  EXPECT_EQ(FetchLandArtOrFallback(1), GetArtImage(0)) << "a land tile shorter than its diamond";
+  EXPECT_EQ(FetchLandArtOrFallback(0x4003), GetArtImage(0)) << "a number past the land tiles";
+  EXPECT_EQ(FetchLandArtOrFallback(0x8000 | 0x4003), GetArtImage(0)) << "bit 15 ignored, past the land tiles";
 }
 
 class ArtPatchTest : public ::testing::Test {

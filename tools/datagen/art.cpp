@@ -104,7 +104,7 @@ bool WriteArtFiles(const std::string& folder, const ArtFiles& files) {
   return WriteIndexedPair(folder, "artidx.mul", "art.mul", entries);
 }
 
-bool WriteSampleArt(const std::string& folder) {
+ArtFiles SampleArtFiles() {
   ArtFiles files;
   std::vector<uint8_t> land;
   for (int i = 0; i < 1024; ++i) PutU16(land, 0x2A0A);
@@ -125,7 +125,9 @@ bool WriteSampleArt(const std::string& folder) {
   AddWorldArt(files);
   AddEffectArt(files);
   AddHousePieceArt(files);
-  return WriteArtFiles(folder, files);
+  return files;
 }
+
+bool WriteSampleArt(const std::string& folder) { return WriteArtFiles(folder, SampleArtFiles()); }
 
 }  // namespace datagen

@@ -51,6 +51,7 @@ struct ArtFiles {
 bool WriteArtFiles(const std::string& folder, const ArtFiles& files);
 // The data set's art: land tiles (0 plain, 3 a bordered diamond drawn as a picture) and a few static
 // pictures.
+ArtFiles SampleArtFiles();
 bool WriteSampleArt(const std::string& folder);
 
 }  // namespace datagen
