@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -20,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/named_object.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -129,12 +132,45 @@ class QuitEndsBox {
   std::thread thread_;
 };
 
+// On X the box is a process of its own: SDL forks the thread that asks for it (to keep the client's
+// locale from the box's), and that copy of the client runs until the box is answered. Whatever ends
+// the client (a SIGKILL, the out-of-memory killer) must end that copy too, and the copy must hold
+// nothing a next start needs: not the client's markers (the next start would be refused as a second
+// copy) nor, once the client has gone, its display connection (the dead client's window would stay
+// on the screen). The copy is told of the client's end by the kernel (the parent-death signal, asked
+// for in the copy itself; a client gone already by then is seen at once) and lets go of the
+// markers' descriptors at its start (the client keeps its hold on them).
+thread_local bool t_forkingForBox = false;
+std::atomic<pid_t> g_boxClient{0};
+
+extern "C" void OnForkedForBox() {
+  if (!t_forkingForBox) return;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != g_boxClient.load(std::memory_order_relaxed)) ::_exit(1);
+  CloseMarkersInForkedChild();
+}
+
+// Marks the calling thread's forks, for as long as it lives, as those of a box.
+class ForkingForBox {
+ public:
+  ForkingForBox() {
+    static const bool watched = ::pthread_atfork(nullptr, nullptr, OnForkedForBox) == 0;
+    static_cast<void>(watched);
+    g_boxClient.store(::getpid(), std::memory_order_relaxed);
+    t_forkingForBox = true;
+  }
+  ~ForkingForBox() { t_forkingForBox = false; }
+  ForkingForBox(const ForkingForBox&) = delete;
+  ForkingForBox& operator=(const ForkingForBox&) = delete;
+};
+
 // The box on the display. Its own connection to the display, made for the box alone, now and then
 // fails on a busy machine: the box is asked for twice more, a quarter of a second apart, before its
 // text goes to the error output, the one place left where the player can still read why.
 // A box that a quit signal ended counts as shown: the player saw it, and asked for the end.
 bool ShownOnTheDisplay(const std::string& text, const std::string& caption, BoxIcon icon) {
   QuitEndsBox quitEnds;
+  ForkingForBox forking;
   for (int attempt = 0; attempt < 3 && !quitEnds.ended(); ++attempt) {
     if (attempt > 0) SDL_Delay(250);
     if (SDL_ShowSimpleMessageBox(SdlFlags(icon), caption.c_str(), text.c_str(), nullptr) == 0) return true;
