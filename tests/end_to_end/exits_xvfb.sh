@@ -179,8 +179,14 @@ row_kill_under_box() {
   ended kill_under_box 137
   as_account sample
   nothing_in_folder() { [ -z "$(processes_in "$1")" ]; }
-  KZ_WAIT_SECONDS=5 wait_until "nothing of kz left" nothing_in_folder "$row_dir" ||
-    fail "kill_under_box: left within 5 s: $(processes_in "$row_dir")"
+  if ! KZ_WAIT_SECONDS=5 wait_until "nothing of kz left" nothing_in_folder "$row_dir"; then
+    local left
+    left=$(processes_in "$row_dir")
+    # No longer below this run, they are ended here.
+    # shellcheck disable=SC2086
+    end_processes $left
+    fail "kill_under_box: left after 5 s: $left"
+  fi
   box_gone "^Access Denied!$"
   box_gone "^Virelune$"
   launch kill_under_box_again
