@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -88,12 +89,19 @@ std::vector<pid_t> ChildrenOfThread(pid_t thread) {
 // that the wait returns and the program goes its one way out (the box's own process, a copy of the
 // client, would keep the client's handling of the signal and stay on the screen). Looked for again
 // until the box is over: the signal may come before that process has started.
+//
+// The box's process is forked once the watcher stands in its wait: a fork taken while the watcher
+// was still starting (the sanitizer build's allocator busy making its state) gave a box process that
+// waited for ever on a lock none of its threads would let go, and no box showed.
 class QuitEndsBox {
  public:
   QuitEndsBox()
       : owner_(static_cast<pid_t>(::syscall(SYS_gettid))),
         stop_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-        thread_([this] { run(); }) {}
+        thread_([this] { run(); }) {
+    std::unique_lock<std::mutex> lock(startLock_);
+    started_.wait(lock, [this] { return waiting_; });
+  }
   ~QuitEndsBox() {
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t written = ::write(stop_, &one, sizeof one);
@@ -111,6 +119,11 @@ class QuitEndsBox {
   void run() {
     pollfd fds[2] = {{stop_, POLLIN, 0}, {QuitSignalDescriptor(), POLLIN, 0}};
     int timeout = -1;
+    {
+      std::lock_guard<std::mutex> lock(startLock_);
+      waiting_ = true;
+    }
+    started_.notify_one();
     for (;;) {
       const int ready = ::poll(fds, 2, timeout);
       if (ready < 0 && errno != EINTR) return;
@@ -129,6 +142,9 @@ class QuitEndsBox {
   const pid_t owner_;
   const int stop_;
   std::atomic<bool> ended_{false};
+  std::mutex startLock_;
+  std::condition_variable started_;
+  bool waiting_ = false;
   std::thread thread_;
 };
 
