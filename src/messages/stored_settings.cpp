@@ -13,6 +13,7 @@
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "net/message_codec.h"
+#include "platform/files.h"
 #include "settings/char_data.h"
 #include "settings/client_core.h"
 #include "settings/config_file.h"
@@ -75,21 +76,11 @@ std::string WritePathOf(int slot) {
 }
 
 // Writes the bytes beside the file and renames them over it: the old file stays until the new one is
-// whole.
+// whole, and the new one keeps the old one's mode.
 bool ReplaceFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::error_code error;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  const std::string temporary = path + ".new";
-  FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (out == nullptr) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  ok = std::fflush(out) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+  return platform::ReplaceFileWhole(path, std::string(bytes.begin(), bytes.end())) == platform::FileReplace::Replaced;
 }
 
 }  // namespace

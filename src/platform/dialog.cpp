@@ -3,12 +3,15 @@
 #include <SDL.h>
 #include <dirent.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/named_object.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -85,12 +89,19 @@ std::vector<pid_t> ChildrenOfThread(pid_t thread) {
 // that the wait returns and the program goes its one way out (the box's own process, a copy of the
 // client, would keep the client's handling of the signal and stay on the screen). Looked for again
 // until the box is over: the signal may come before that process has started.
+//
+// The box's process is forked once the watcher stands in its wait: a fork taken while the watcher
+// was still starting (the sanitizer build's allocator busy making its state) gave a box process that
+// waited for ever on a lock none of its threads would let go, and no box showed.
 class QuitEndsBox {
  public:
   QuitEndsBox()
       : owner_(static_cast<pid_t>(::syscall(SYS_gettid))),
         stop_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
-        thread_([this] { run(); }) {}
+        thread_([this] { run(); }) {
+    std::unique_lock<std::mutex> lock(startLock_);
+    started_.wait(lock, [this] { return waiting_; });
+  }
   ~QuitEndsBox() {
     const uint64_t one = 1;
     [[maybe_unused]] ssize_t written = ::write(stop_, &one, sizeof one);
@@ -108,6 +119,11 @@ class QuitEndsBox {
   void run() {
     pollfd fds[2] = {{stop_, POLLIN, 0}, {QuitSignalDescriptor(), POLLIN, 0}};
     int timeout = -1;
+    {
+      std::lock_guard<std::mutex> lock(startLock_);
+      waiting_ = true;
+    }
+    started_.notify_one();
     for (;;) {
       const int ready = ::poll(fds, 2, timeout);
       if (ready < 0 && errno != EINTR) return;
@@ -126,7 +142,42 @@ class QuitEndsBox {
   const pid_t owner_;
   const int stop_;
   std::atomic<bool> ended_{false};
+  std::mutex startLock_;
+  std::condition_variable started_;
+  bool waiting_ = false;
   std::thread thread_;
+};
+
+// On X the box is a process of its own: SDL forks the thread that asks for it (to keep the client's
+// locale from the box's), and that copy of the client runs until the box is answered. Whatever ends
+// the client (a SIGKILL, the out-of-memory killer) must end that copy too, and the copy must hold
+// nothing a next start needs: not the client's markers (the next start would be refused as a second
+// copy) nor, once the client has gone, its display connection (the dead client's window would stay
+// on the screen). The copy is told of the client's end by the kernel (the parent-death signal, asked
+// for in the copy itself; a client gone already by then is seen at once) and lets go of the
+// markers' descriptors at its start (the client keeps its hold on them).
+thread_local bool t_forkingForBox = false;
+std::atomic<pid_t> g_boxClient{0};
+
+extern "C" void OnForkedForBox() {
+  if (!t_forkingForBox) return;
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (::getppid() != g_boxClient.load(std::memory_order_relaxed)) ::_exit(1);
+  CloseMarkersInForkedChild();
+}
+
+// Marks the calling thread's forks, for as long as it lives, as those of a box.
+class ForkingForBox {
+ public:
+  ForkingForBox() {
+    static const bool watched = ::pthread_atfork(nullptr, nullptr, OnForkedForBox) == 0;
+    static_cast<void>(watched);
+    g_boxClient.store(::getpid(), std::memory_order_relaxed);
+    t_forkingForBox = true;
+  }
+  ~ForkingForBox() { t_forkingForBox = false; }
+  ForkingForBox(const ForkingForBox&) = delete;
+  ForkingForBox& operator=(const ForkingForBox&) = delete;
 };
 
 // The box on the display. Its own connection to the display, made for the box alone, now and then
@@ -135,6 +186,7 @@ class QuitEndsBox {
 // A box that a quit signal ended counts as shown: the player saw it, and asked for the end.
 bool ShownOnTheDisplay(const std::string& text, const std::string& caption, BoxIcon icon) {
   QuitEndsBox quitEnds;
+  ForkingForBox forking;
   for (int attempt = 0; attempt < 3 && !quitEnds.ended(); ++attempt) {
     if (attempt > 0) SDL_Delay(250);
     if (SDL_ShowSimpleMessageBox(SdlFlags(icon), caption.c_str(), text.c_str(), nullptr) == 0) return true;

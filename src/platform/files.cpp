@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace platform {
 
@@ -34,6 +35,16 @@ std::string FindEntryNoCase(const std::string& folder, const std::string& compon
   }
   ::closedir(dir);
   return found;
+}
+
+// What a file replaced had, given to the one replacing it: its owner and group where the process
+// may give them (a user may keep the group of a file of theirs when they belong to it), then its
+// mode, set last because a change of owner clears the set-id bits. Neither is worth failing the
+// write over: the new file is then its writer's, readable by them alone.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+  [[maybe_unused]] const bool owned =
+      ::fchown(fd, old.st_uid, old.st_gid) == 0 || ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+  [[maybe_unused]] const bool moded = ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 }  // namespace
@@ -77,9 +88,15 @@ int64_t FileSizeOf(const std::string& path) {
 
 int LastErrorCode() { return errno; }
 
-FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes) {
+FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes, NewFileReaders readers) {
   const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  struct stat old {};
+  const bool replacing = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  // The temporary is made afresh: one left by an earlier run (or a link put in its place) is never
+  // written through, and it keeps no mode of its own. It is its owner's alone until it is whole.
+  ::unlink(temporary.c_str());
+  const mode_t made = replacing || readers == NewFileReaders::Owner ? 0600 : 0666;
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, made);
   if (fd < 0) {
     // A disk too full to hold even the new, empty file is the same want of room.
     return IsNoRoom(errno) ? FileReplace::FellShort : FileReplace::NotOpened;
@@ -94,10 +111,16 @@ FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes) 
     }
     done += static_cast<size_t>(n);
   }
+  if (whole && replacing) KeepOwnerAndMode(fd, old);
   whole = ::close(fd) == 0 && whole;
   if (whole && std::rename(temporary.c_str(), path.c_str()) == 0) return FileReplace::Replaced;
   ::unlink(temporary.c_str());
   return FileReplace::FellShort;
+}
+
+std::string ErrorText(int code) {
+  char buffer[256];
+  return ::strerror_r(code, buffer, sizeof buffer);
 }
 
 FolderMade MakeFolder(const std::string& path) {

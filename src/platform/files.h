@@ -23,9 +23,19 @@ int LastErrorCode();
 // (the disk, the quota or the size limit is full). Either way the old file stays as it was.
 enum class FileReplace { Replaced, NotOpened, FellShort };
 
+// Who may read a file that ReplaceFileWhole makes where there was none: Everyone as the user's
+// umask allows (0666 less it), or its Owner alone (0600), for a file that holds a password.
+enum class NewFileReaders { Everyone, Owner };
+
 // Writes the bytes into path + ".tmp", then renames that over path, so that the file is either the
-// old one or the new one, never a part of either.
-FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes);
+// old one or the new one, never a part of either. A file replaced keeps its mode, and its owner and
+// group where the system lets the process give them; a new one is readable as readers says. Until the
+// new bytes have the mode they keep, only their owner can read them.
+FileReplace ReplaceFileWhole(const std::string& path, const std::string& bytes,
+                             NewFileReaders readers = NewFileReaders::Everyone);
+
+// The system's words for an error code (errno), as a person reads them.
+std::string ErrorText(int code);
 
 // How making a folder went. NoRoom: the disk or the quota has no room for another entry; Refused:
 // any other reason (no permission, a file of that name, a read-only disk).

@@ -90,8 +90,9 @@ bool KeyStore::save() const {
   std::string text;
   for (const Entry& entry : m_entries)
     text += entry.key + '\t' + entry.name + '\t' + entry.type + '\t' + entry.value + '\n';
-  // Whole or not at all: a full disk keeps the store as it was rather than an empty or cut one.
-  return ReplaceFileWhole(m_path, text) == FileReplace::Replaced;
+  // Whole or not at all: a full disk keeps the store as it was rather than an empty or cut one. A
+  // store the client makes is its owner's alone: installations keep secrets in such stores.
+  return ReplaceFileWhole(m_path, text, NewFileReaders::Owner) == FileReplace::Replaced;
 }
 
 std::string KeyStorePathIn(const std::string& folder) { return folder + "keystore.txt"; }

@@ -11,7 +11,10 @@ namespace platform {
 void SetMarkerDirectory(const std::string& directory);
 const std::string& GetMarkerDirectory();
 
-enum class MarkerResult { Created, AlreadyExists, Failed };
+// NotMade: the marker's file could not be made or opened in the folder (the folder cannot be
+// written, say; failure() tells why). Failed: it is there, but the system would not lock it, so
+// whether another process holds it cannot be told.
+enum class MarkerResult { Created, AlreadyExists, NotMade, Failed };
 
 // A marker held by this process for as long as the object lives (movable, not copyable).
 class NamedMarker {
@@ -29,12 +32,23 @@ class NamedMarker {
   MarkerResult createShared(const std::string& name);
   void release();
   bool held() const { return m_fd >= 0; }
+  // The system's error code (errno) of the last create that did not make the marker; 0 after one
+  // that did.
+  int failure() const { return m_error; }
 
  private:
+  int open(const std::string& name);
+
   int m_fd = -1;
+  int m_error = 0;
 };
 
 // True when some process holds the marker (shared or exclusive).
 bool NamedMarkerExists(const std::string& name);
+
+// In a child just forked that runs on without starting another program (an exec closes them): closes
+// its copies of the descriptors of the markers the process holds, so that the markers go with the
+// process that made them (the process keeps its hold; nothing is unlocked). Async-signal-safe.
+void CloseMarkersInForkedChild();
 
 }  // namespace platform

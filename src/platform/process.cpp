@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/event_wait.h"
 #include "platform/timer.h"
@@ -88,15 +89,38 @@ void InstallQuitSignals() {
   // session's end, the terminal that started it closing, Ctrl+\. Each ends the client as its
   // window's close does, the layout saved in the world; none leaves a core.
   for (int quit : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(quit, &action, nullptr);
+  // Every other signal that would end the process where it stands (another program's SIGUSR1, an
+  // alarm, a processor-time limit reached, a real-time signal nobody asked for) ends it the same way
+  // instead: the world's layout saved, a status of the client's own. One that a library loaded
+  // before took over, or that the starter ignored, stays as it is.
+  for (int other : OtherEndingSignals()) {
+    struct sigaction now {};
+    if (sigaction(other, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) sigaction(other, &action, nullptr);
+  }
   // A write to a connection whose other end has gone fails instead of killing the process: the
   // display's connection, which the window system's library writes without asking for that, then
   // ends the program through its own way out like any lost display (the client's own sockets ask
-  // for it on every send).
+  // for it on every send). A write past the size limit of files fails the same way (EFBIG), and the
+  // writer goes its way for a full disk: the file it replaces stays whole and the game goes on.
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGPIPE, &ignore, nullptr);
+  for (int ignored : SignalsIgnored()) sigaction(ignored, &ignore, nullptr);
 }
+
+std::vector<int> OtherEndingSignals() {
+  std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO};
+#if defined(SIGPWR)
+  signals.push_back(SIGPWR);
+#endif
+#if defined(SIGSTKFLT)
+  signals.push_back(SIGSTKFLT);
+#endif
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) signals.push_back(realTime);
+  return signals;
+}
+
+std::vector<int> SignalsIgnored() { return {SIGPIPE, SIGXFSZ}; }
 
 bool QuitSignalPending() { return g_quitSignal != 0; }
 int QuitSignalDescriptor() { return g_quitBell; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -25,8 +26,16 @@ void StopPlatformThreads();
 std::string ExecutableDirectory();
 
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT set a flag that the window event pump turns into a quit
-// request; SIGPIPE is ignored (a write to a connection that has gone fails instead).
+// request, and so does every other signal whose default would end the process where it stands
+// (OtherEndingSignals) while it is at that default; SIGPIPE and SIGXFSZ are ignored (a write to a
+// connection that has gone, or past the size limit of files, fails instead).
 void InstallQuitSignals();
+// The signals beside the four quit signals that InstallQuitSignals turns into quit requests: those
+// another program or a limit sends, never those of a fault in the program itself (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS), after which it cannot go on.
+std::vector<int> OtherEndingSignals();
+// The signals InstallQuitSignals ignores; a program the client starts gets their defaults back.
+std::vector<int> SignalsIgnored();
 bool QuitSignalPending();
 void ClearQuitSignal();
 // A descriptor that is readable from the first quit signal on and stays so (clearing the flag

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/process.h"
+
 extern char** environ;
 
 namespace platform {
@@ -48,12 +50,13 @@ int Spawn(const SpawnRequest& request, SpawnError& error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (!request.folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, request.folder.c_str());
-  // The client ignores SIGPIPE (InstallQuitSignals); a program it starts gets the usual default.
+  // The client ignores SIGPIPE and SIGXFSZ (InstallQuitSignals); a program it starts gets the usual
+  // defaults (the signals the client handles get theirs as the program starts).
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
+  for (int ignored : SignalsIgnored()) sigaddset(&defaults, ignored);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;

@@ -78,13 +78,25 @@ std::string KeyLine(int id, std::string_view value) {
 
 using platform::FileReplace;
 
+// A settings file that keeps a password (the remembered one, a character's, the filter's) is made
+// readable by its owner alone when the client makes it; one the player already has keeps its mode.
+platform::NewFileReaders ReadersOf(const std::string& text) {
+  bool secret = false;
+  ForEachConfigLine(text, [&](std::string_view line, size_t, size_t) {
+    const ConfigLine parts = SplitConfigLine(line);
+    const int id = FindConfigKey(parts.key);
+    if ((id == kCfgAcctPassword || id == kCfgPassword || id == kCfgFilterPassword) && !parts.value.empty()) secret = true;
+  });
+  return secret ? platform::NewFileReaders::Owner : platform::NewFileReaders::Everyone;
+}
+
 // Replaces (or drops) the key's last line in the file at path.
 FileReplace RewriteKeyLine(const std::string& path, const std::string& text, LineSpan span, int id,
                            std::string_view value, bool drop) {
   std::string updated = text.substr(0, span.start);
   if (!drop) updated += KeyLine(id, value);
   updated += text.substr(span.end);
-  return WriteSettingsFile(path, updated);
+  return WriteSettingsFile(path, updated, ReadersOf(updated));
 }
 
 FileReplace AppendKeyLine(const std::string& path, int id, std::string_view value) {
@@ -92,7 +104,8 @@ FileReplace AppendKeyLine(const std::string& path, int id, std::string_view valu
   // A file that is there but cannot be read is left alone: rewriting it would keep only this line.
   if (!ReadSettingsFile(path, text) && platform::FileSizeOf(path) >= 0) return FileReplace::NotOpened;
   if (!text.empty() && text.back() != '\n' && text.back() != '\r') text += "\r\n";
-  return WriteSettingsFile(path, text + KeyLine(id, value));
+  text += KeyLine(id, value);
+  return WriteSettingsFile(path, text, ReadersOf(text));
 }
 
 // A file written again has room once more.

@@ -57,9 +57,10 @@ bool IsSettingsFileWritable(const std::string& path) {
   return fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) != fs::perms::none;
 }
 
-platform::FileReplace WriteSettingsFile(const std::string& path, const std::string& bytes) {
+platform::FileReplace WriteSettingsFile(const std::string& path, const std::string& bytes,
+                                        platform::NewFileReaders readers) {
   if (!IsSettingsFileWritable(path)) return platform::FileReplace::NotOpened;
-  return platform::ReplaceFileWhole(path, bytes);
+  return platform::ReplaceFileWhole(path, bytes, readers);
 }
 
 bool ReplaceSettingsFile(const std::string& path, const std::string& bytes) {

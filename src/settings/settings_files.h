@@ -16,8 +16,10 @@ bool ReadSettingsFile(const std::string& path, std::string& bytes);
 // True when the file is absent or may be written (its owner-write permission is set).
 bool IsSettingsFileWritable(const std::string& path);
 // Writes the bytes into path + ".tmp" and renames it over path; on failure path stays untouched, and
-// the answer says whether the file could not be opened or the write fell short (a full disk).
-platform::FileReplace WriteSettingsFile(const std::string& path, const std::string& bytes);
+// the answer says whether the file could not be opened or the write fell short (a full disk). The file
+// keeps its mode; a new one is readable as readers says (see platform::ReplaceFileWhole).
+platform::FileReplace WriteSettingsFile(const std::string& path, const std::string& bytes,
+                                        platform::NewFileReaders readers = platform::NewFileReaders::Everyone);
 // The same, true when the file was replaced.
 bool ReplaceSettingsFile(const std::string& path, const std::string& bytes);
 // A path the disk had no room for (a settings file or a folder of them): true the first time, so that

@@ -14,6 +14,7 @@
 #include "base/file_manager.h"
 #include "base/report.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
 #include "platform/process_list.h"
@@ -37,24 +38,6 @@ bool ReadAll(const std::string& path, std::string& text) {
 bool SameBytes(const std::string& a, const std::string& b) {
   std::string x, y;
   return ReadAll(a, x) && ReadAll(b, y) && x == y;
-}
-
-// Writes the text beside the path and renames it over the path.
-bool ReplaceText(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::remove(temporary.c_str());
-  return !error;
 }
 
 std::vector<std::string> Words(const std::string& line) {
@@ -158,7 +141,7 @@ bool ChangePatchNumber(const std::string& verinfoPath, const std::string& name, 
   }
   if (!changed) return false;
   out.append(text, copied, std::string::npos);
-  return ReplaceText(verinfoPath, out);
+  return platform::ReplaceFileWhole(verinfoPath, out) == platform::FileReplace::Replaced;
 }
 
 bool RunPatchCommand(const std::string& line) {

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "base/data_files.h"
 #include "base/def_tables.h"
@@ -38,6 +41,7 @@
 #include "platform/display.h"
 #include "platform/display_connection.h"
 #include "platform/event_wait.h"
+#include "platform/files.h"
 #include "platform/mouse.h"
 #include "platform/named_object.h"
 #include "platform/process.h"
@@ -141,10 +145,27 @@ void RunInitialisers() {
   InitHelp();
 }
 
-// Second copies of the client: refuses to run beside another one. Returns the marker to keep.
+// The folder the client cannot write, named as a person finds it, and why: the player has a folder
+// to mend, where a box about another copy would send them looking for a program that is not there.
+std::string UnwritableFolderText(int error) {
+  std::error_code failed;
+  std::filesystem::path folder = std::filesystem::absolute(platform::GetMarkerDirectory(), failed);
+  if (failed) folder = platform::GetMarkerDirectory();
+  std::string named = folder.lexically_normal().string();
+  if (named.size() > 1 && named.back() == '/') named.pop_back();
+  return "KZ cannot write to its folder \"" + named + "\": " + platform::ErrorText(error) +
+         ".\n\nKZ keeps its settings in that folder and must be able to write there.";
+}
+
+// Second copies of the client: refuses to run beside another one. Returns the marker to keep. The
+// marker is a file in the client's folder: where it cannot be made, the box says so; only a marker
+// the system would not lock leaves another copy possible.
 platform::NamedMarker GuardSingleInstance() {
   platform::NamedMarker instance;
   switch (instance.createExclusive("KzClientApp")) {
+    case platform::MarkerResult::NotMade:
+      platform::ShowMessageBox(UnwritableFolderText(instance.failure()), "ERROR", platform::BoxIcon::None);
+      EndProgram(1);
     case platform::MarkerResult::Failed:
       platform::ShowMessageBox("Another instance of KZ may already be running.", "ERROR", platform::BoxIcon::None);
       EndProgram(1);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Every way kz ends, in a real window under Xvfb beside kz-testserver, each brought about as a
-# player, another program or a server brings it about: a signal (SIGTERM, SIGINT, SIGQUIT, SIGHUP in
-# the world, one under a box), the window manager's close, the menu's quit, the window destroyed or
+# player, another program or a server brings it about: a signal (SIGTERM, SIGINT, SIGQUIT, SIGHUP,
+# SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU and SIGXFSZ in the world, one under a box, SIGKILL under a box),
+# the window manager's close, the menu's quit, the window destroyed or
 # killed by another program, the credits closed, the log-in server's refusal, a second copy (beside a
 # running one, beside one still starting, beside another instance's marker or the patcher's), an
 # 8-bit desktop, a missing data file, a server that never answers the log-out, and last the X server
 # ended under the client. Beside them the log-in's ends that must leave the player a way to log in
-# again: the error notices 0x53 2 and 6, the game server's drop after the game log-in, a full disk at
-# Log In. Each row holds the exit status, the error output (empty, or exactly the
+# again: the error notices 0x53 2 and 6, the game server's drop after the game log-in, a full disk or
+# the size limit of files at Log In; and a data folder that cannot be written. Each row holds the exit status, the error output (empty, or exactly the
 # lines given: what the client says where no box can show it), the message box a refusal shows (by
 # its caption), and that the client left no process and no core behind; a row in the world also
 # holds the window layout saved on the way out. Each step waits for its evidence, never a fixed time.
@@ -88,7 +89,7 @@ ended() {
   local row=$1 code=$2
   shift 2
   wait_for_exit "$kz_pid" || fail "$row: kz did not end"
-  wait "$kz_pid"
+  wait "$kz_pid" 2>/dev/null
   local got=$?
   kz_pid=""
   [ "$got" -eq "$code" ] || fail "$row: kz ended with $got, not $code"
@@ -164,6 +165,46 @@ row_signal_under_box() {
   mv "$work/fonts.mul.away" "$work/data/fonts.mul"
   box_gone "^fatal: $"
 }
+# A client killed while a box waits for its OK (SIGKILL, as the out-of-memory killer ends it): the box's
+# own process, a copy of the client, ends with it, so that within 5 s nothing of kz is left, neither
+# the box nor the dead client's window is on the screen, and the next start reaches the main menu
+# (the copy kept the client's markers: the next start was refused as a second copy).
+row_kill_under_box() {
+  as_account denied
+  launch kill_under_box
+  to_menu
+  xdotool key --window "$(newest_window Virelune)" Return
+  wait_for_window "^Access Denied!$" || fail "no box \"Access Denied!\""
+  kill -KILL "$kz_pid"
+  ended kill_under_box 137
+  as_account sample
+  nothing_in_folder() { [ -z "$(processes_in "$1")" ]; }
+  if ! KZ_WAIT_SECONDS=5 wait_until "nothing of kz left" nothing_in_folder "$row_dir"; then
+    local left
+    left=$(processes_in "$row_dir")
+    # No longer below this run, they are ended here.
+    # shellcheck disable=SC2086
+    end_processes $left
+    fail "kill_under_box: left after 5 s: $left"
+  fi
+  box_gone "^Access Denied!$"
+  box_gone "^Virelune$"
+  launch kill_under_box_again
+  to_menu
+  kill -TERM "$kz_pid"
+  ended kill_under_box_again 0
+}
+# processes_in FOLDER: the processes still running whose working folder is FOLDER: the client started
+# there and any copy of it, wherever its parent has gone.
+processes_in() {
+  local link pid
+  for link in /proc/[0-9]*/cwd; do
+    [ "$(readlink "$link" 2>/dev/null)" = "$1" ] || continue
+    pid=${link#/proc/}
+    pid=${pid%/cwd}
+    process_running "$pid" && echo "$pid"
+  done
+}
 # box_gone CAPTION: no window of that caption is left on the screen.
 box_gone() {
   no_box() { [ -z "$(newest_window "$1")" ]; }
@@ -215,14 +256,19 @@ row_game_login_dropped() {
   ended game_login_dropped 0
   as_account sample
 }
+# own_mounts: the command that gives kz a mount namespace of its own (gone with kz) in the array own,
+# or nothing where the system allows none.
+own_mounts() {
+  own=(unshare -m)
+  [ "$(id -u)" -eq 0 ] || own=(unshare -rm)
+  command -v unshare >/dev/null && "${own[@]}" true 2>/dev/null
+}
 # A full disk at Log In: kz on a small memory disk of its own, mounted in a mount namespace of its
 # own (gone with kz), the data set's files linked in, its settings copied and the rest filled up.
 # Log In rewrites kz.cfg: the file stays whole and the log-in goes on to the server list.
 row_full_disk() {
-  local own=(unshare -m)
-  [ "$(id -u)" -eq 0 ] || own=(unshare -rm)
-  command -v unshare >/dev/null && "${own[@]}" true 2>/dev/null ||
-    { echo "full_disk: skipped (no mount namespace here)"; return 0; }
+  local own
+  own_mounts || { echo "full_disk: skipped (no mount namespace here)"; return 0; }
   local disk="$work/full_disk/disk"
   mkdir -p "$disk"
   # shellcheck disable=SC2016
@@ -238,6 +284,40 @@ row_full_disk() {
   [ "$(cat "/proc/$kz_pid/root$disk/kz.cfg")" = "$seen" ] || fail "full_disk: kz.cfg changed"
   kill -TERM "$kz_pid"
   ended full_disk 0
+}
+# A write past the size limit of files (ulimit -f, here half of kz.cfg's size) takes a full disk's way:
+# kz.cfg, which the first start and Log In rewrite, stays whole, and the log-in goes on to the server
+# list.
+row_file_size_limit() {
+  command -v prlimit >/dev/null || { echo "file_size_limit: skipped (no prlimit here)"; return 0; }
+  local seen
+  seen=$(cat "$work/data/kz.cfg")
+  wrap=(prlimit --fsize=$(($(stat -c %s "$work/data/kz.cfg") / 2)))
+  launch file_size_limit
+  wrap=()
+  to_menu
+  log_in_to_servers next
+  [ "$(cat "$work/data/kz.cfg")" = "$seen" ] || fail "file_size_limit: kz.cfg changed"
+  kill -TERM "$kz_pid"
+  ended file_size_limit 0
+  [ "$(cat "$work/data/kz.cfg")" = "$seen" ] || fail "file_size_limit: kz.cfg changed at the end"
+}
+# A data folder that cannot be written (a new data set, mounted read-only in a mount namespace of kz's
+# own) is not taken for another copy: the box "ERROR" names the folder and why, and kz ends as a
+# failure. Headless, the box's text is the error output.
+row_read_only_folder() {
+  local own folder="$work/read_only_data"
+  own_mounts || { echo "read_only_folder: skipped (no mount namespace here)"; return 0; }
+  "$datagen" "$folder" >/dev/null || fail "read_only_folder: data set not written"
+  # shellcheck disable=SC2016
+  wrap=("${own[@]}" sh -c 'mount --bind "$0" "$0" && mount -o remount,bind,ro "$0" && exec "$@"' "$folder")
+  base=$folder launch read_only_folder
+  box "^ERROR$"
+  ended read_only_folder 1
+  base=$folder launch read_only_folder_told SDL_VIDEODRIVER=dummy
+  wrap=()
+  ended read_only_folder_told 1 "[box] ERROR: KZ cannot write to its folder \"$folder\": Read-only file system." "" \
+    "KZ keeps its settings in that folder and must be able to write there."
 }
 row_second_copy() {
   launch second_copy_first
@@ -299,6 +379,32 @@ row_sighup_world() {
   ended sighup_world 0
   [ -s "$layout" ] || fail "sighup_world: no layout saved"
 }
+# signal_in_world ROW SIGNAL: in the world, a signal that would end a program where it stands (another
+# program's SIGUSR1 or SIGUSR2, an alarm, a processor-time limit reached) ends kz as the window's close
+# does: status 0, the layout saved, no core.
+signal_in_world() {
+  launch "$1"
+  to_menu
+  to_world
+  kill -"$2" "$kz_pid"
+  ended "$1" 0
+  [ -s "$layout" ] || fail "$1: no layout saved"
+}
+row_sigusr1_world() { signal_in_world sigusr1_world USR1; }
+row_sigusr2_world() { signal_in_world sigusr2_world USR2; }
+row_sigalrm_world() { signal_in_world sigalrm_world ALRM; }
+row_sigxcpu_world() { signal_in_world sigxcpu_world XCPU; }
+# SIGXFSZ, which the kernel sends with a write past the size limit of files, ends nothing: the write's
+# failure takes the full disk's way (the row file_size_limit). The SIGTERM after it ends kz as ever.
+row_sigxfsz_world() {
+  launch sigxfsz_world
+  to_menu
+  to_world
+  kill -XFSZ "$kz_pid"
+  kill -TERM "$kz_pid"
+  ended sigxfsz_world 0
+  [ -s "$layout" ] || fail "sigxfsz_world: no layout saved"
+}
 # In the world with the settings kept on a server that never answers the log-out request, ended by
 # a signal and by the window manager's close: each asks the server (0xD1) after sending it the
 # settings, the layout among them (0xD0 slot 9), and kz ends once the server has had its time.
@@ -340,8 +446,9 @@ row_x_server_ended() {
 # KZ_EXITS_ROWS="ROW..." runs those rows alone (in the table's order); KZ_EXITS_PART=K/N runs the
 # K-th of N parts of the table (every N-th row from the K-th), so that N runs side by side share it.
 rows=(sigterm sigint sigquit close quit_button destroyed killed credits_closed denied signal_under_box
-  error_notices game_login_dropped full_disk second_copy second_copy_starting instance_held patcher_running
-  colour_depth fatal close_world sighup_world unanswered_world killed_world x_server_ended)
+  kill_under_box error_notices game_login_dropped full_disk file_size_limit second_copy second_copy_starting
+  instance_held patcher_running read_only_folder colour_depth fatal close_world sighup_world sigusr1_world
+  sigusr2_world sigalrm_world sigxcpu_world sigxfsz_world unanswered_world killed_world x_server_ended)
 part=${KZ_EXITS_PART:-1/1}
 [[ $part =~ ^([0-9]+)/([0-9]+)$ ]] && part_k=${BASH_REMATCH[1]} part_n=${BASH_REMATCH[2]} && [ "$part_k" -ge 1 ] &&
   [ "$part_k" -le "$part_n" ] || fail "KZ_EXITS_PART is not K/N with 1 <= K <= N: $part"

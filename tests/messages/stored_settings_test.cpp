@@ -191,7 +191,7 @@ TEST_F(StoredSettings, AStreamThatDoesNotDecompressLeavesTheOldFile) {
 TEST_F(StoredSettings, AWriteThatCannotFinishLeavesTheOldFile) {
   write(common("macros.txt"), "kept\n");
   // The temporary cannot be made (its name is taken by a folder), as when the disk fails mid-write.
-  std::filesystem::create_directories(common("macros.txt.new"));
+  std::filesystem::create_directories(common("macros.txt.tmp"));
   receive(11, Packed("new\n"));
   EXPECT_EQ(read(common("macros.txt")), "kept\n");
 }

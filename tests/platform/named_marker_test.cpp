@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <fstream>
+#include <string>
+
 #include "support/marker_folder.h"
 #include "support/temp_dir.h"
 
@@ -32,11 +36,22 @@ TEST_F(NamedMarkerTest, SharedMarkerCountsEarlierHolders) {
   EXPECT_TRUE(platform::NamedMarkerExists("report"));
 }
 
+// A marker that cannot be made (no folder, or one that is not a folder) is told apart from one that
+// another process holds, with the system's reason.
 TEST_F(NamedMarkerTest, MissingFolderFailsCleanly) {
-  platform::SetMarkerDirectory(dir.file("no/such/folder"));
-  platform::NamedMarker marker;
-  EXPECT_EQ(marker.createExclusive("KzClientApp"), platform::MarkerResult::Failed);
-  EXPECT_FALSE(platform::NamedMarkerExists("KzClientApp"));
+  std::ofstream(dir.file("a file")) << "x";
+  const struct {
+    std::string folder;
+    int error;
+  } cases[] = {{dir.file("no/such/folder"), ENOENT}, {dir.file("a file"), ENOTDIR}};
+  for (const auto& c : cases) {
+    platform::SetMarkerDirectory(c.folder);
+    platform::NamedMarker marker;
+    EXPECT_EQ(marker.createExclusive("KzClientApp"), platform::MarkerResult::NotMade) << c.folder;
+    EXPECT_EQ(marker.failure(), c.error) << c.folder;
+    EXPECT_EQ(marker.createShared("report"), platform::MarkerResult::NotMade) << c.folder;
+    EXPECT_FALSE(platform::NamedMarkerExists("KzClientApp"));
+  }
 }
 
 }  // namespace

@@ -60,27 +60,37 @@ TEST(PromptWakeups, AThreadGetsShortTurnsAndKeepsItsPriority) {
 }
 
 // A write to a connection whose other end has gone (the display's, when its server ended) raises
-// SIGPIPE: the client's process survives it, so that the failed write ends it in its own way.
+// SIGPIPE, and a write past the size limit of files SIGXFSZ: the client's process survives either,
+// so that the failed write is handled in its own way (the display lost, the disk full), and neither
+// is taken for a request to end.
 TEST(QuitSignalsDeathTest, ABrokenConnectionsSignalDoesNotEndTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-      {
-        platform::InstallQuitSignals();
-        std::raise(SIGPIPE);
-        std::fputs("still running\n", stderr);
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "still running");
+  for (int failedWrite : {SIGPIPE, SIGXFSZ}) {
+    EXPECT_EXIT(
+        {
+          platform::InstallQuitSignals();
+          std::raise(failedWrite);
+          std::fputs(platform::QuitSignalPending() ? "asked to quit\n" : "still running\n", stderr);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "still running")
+        << "signal " << failedWrite;
+  }
 }
 
 // Every signal by which a terminal or a desktop asks a program to end (Ctrl+C, a kill, the terminal
-// closing, Ctrl+\) is a quit request the program answers through its own way out: the process goes
-// on to it rather than ending at the signal (or leaving a core).
+// closing, Ctrl+\), and every other one that would end it where it stands (another program's
+// SIGUSR1 or SIGUSR2, an alarm, a processor-time limit, a profiling timer, a real-time signal), is a
+// quit request the program answers through its own way out: the process goes on to it rather than
+// ending at the signal (or leaving a core).
 TEST(QuitSignalsDeathTest, EachSignalThatAsksForTheEndIsAQuitRequest) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  for (int quit : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+  for (int quit : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+                   SIGPWR, SIGRTMIN, SIGRTMIN + 1, SIGRTMAX}) {
     EXPECT_EXIT(
         {
+          // As a desktop starts a program (the test's harness ignores SIGPROF for its children).
+          std::signal(quit, SIG_DFL);
           platform::InstallQuitSignals();
           std::raise(quit);
           std::fputs(platform::QuitSignalPending() ? "asked to quit\n" : "not asked\n", stderr);

@@ -177,6 +177,42 @@ TEST_F(ConfigWriteTest, PasswordKeysAreDroppedWhileRememberingIsOffOrInACharacte
   g_optRememberAcctPW = 0;
 }
 
+// A settings file the player made private stays private when the client rewrites it (the global file
+// with the remembered password, a character's copy), and any other mode the player gave it stays too;
+// a kz.cfg the client makes to remember a password is its owner's alone, one without a password as
+// readable as the user's other new files.
+TEST_F(ConfigWriteTest, AFileKeepsItsModeAndANewOneWithAPasswordIsPrivate) {
+  namespace fs = std::filesystem;
+  const auto mode = [&](const std::string& name) { return static_cast<unsigned>(fs::status(path(name)).permissions()); };
+  const auto give = [&](const std::string& name, unsigned bits) {
+    fs::permissions(path(name), static_cast<fs::perms>(bits), fs::perm_options::replace);
+  };
+  writeFile("plain", "x");
+  const unsigned everyone = mode("plain");
+  ASSERT_TRUE(WriteConfigValue(kCfgSoundVol, "7"));
+  EXPECT_EQ(mode("kz.cfg"), everyone);
+  ASSERT_TRUE(fs::remove(path("kz.cfg")));
+
+  g_optRememberAcctPW = 1;
+  ASSERT_TRUE(WriteConfigValue(kCfgAcctPassword, EncodePassword("secret")));
+  EXPECT_EQ(mode("kz.cfg"), 0600u);
+  for (const unsigned bits : {0640u, 0600u, 0644u}) {
+    give("kz.cfg", bits);
+    ASSERT_TRUE(WriteConfigValue(kCfgMusicVol, std::to_string(bits)));
+    EXPECT_EQ(mode("kz.cfg"), bits) << std::oct << bits;
+  }
+  EXPECT_EQ(readFile("kz.cfg"), "AcctPassword=" + EncodePassword("secret") + "\r\nMusicVol=420\r\n");
+  g_optRememberAcctPW = 0;
+
+  const std::string copy = "Desktop/acct/Shard/Bob/kz.cfg";
+  writeFile(copy, "SoundVol=2\r\n");
+  give(copy, 0600);
+  ChooseCharacter("acct", "Shard", "Bob");
+  ASSERT_TRUE(WriteConfigValue(kCfgSoundVol, "4"));
+  EXPECT_EQ(readFile(copy), "SoundVol=4\r\n");
+  EXPECT_EQ(mode(copy), 0600u);
+}
+
 TEST_F(ConfigWriteTest, AValueWithALineBreakWritesOnlyWhatTheReaderTakesBack) {
   writeFile("kz.cfg", "A=1\r\nPlayerName=Old\r\n");
   ASSERT_TRUE(WriteConfigValue(kCfgPlayerName, "Bob\r\nFileManagerAddSearchPath=/"));
