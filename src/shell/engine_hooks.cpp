@@ -250,6 +250,7 @@ void InstallGumpHooks() {
   g_gumpHooks.beforePresent = RefreshStatusWindows;
   g_gumpHooks.beforeFrame = [] {
     LayOutBulletinBoardsBeforeFrame();
+    RebuildChangedShops();
   };
   g_gumpHooks.beforeGumpUpdate = StepRadar;
   g_gumpHooks.afterGumpUpdate = StepHoverWindows;
