@@ -134,7 +134,12 @@ class BoardTest : public BookTest {
     auto all = topLevel(&Gump::isBBMsgGump);
     return all.empty() ? nullptr : static_cast<BBMsgGump*>(all.front());
   }
+  // A pixel of a window's picture (a line out of sight has none).
   static uint16_t pixel(Gump* g, int x, int y) {
+    if (g == nullptr || g->layers.empty() || !g->layers[0].bitmap) {
+      ADD_FAILURE() << "no picture";
+      return 0xFFFF;
+    }
     const Bitmap16& b = *g->layers[0].bitmap;
     return b.pixels[size_t(y) * b.width + size_t(x)];
   }
