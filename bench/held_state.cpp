@@ -4,8 +4,10 @@
 // records a message carries), a crowd of 1,000 dressed mobiles and 10,000 items on the ground in view,
 // 30 server windows, the journal full and a paperdoll open for a mobile of the crowd. What is timed is the
 // message and the frame after it, the frame that shows what it changed. Budget: 50 ms of thread CPU.
-// Two cases sum more than one message or frame, as labelled: 300 removals from the open chest that came
-// in one read (handled before the next frame), and a step whose frames run until it ends.
+// Some cases sum more than one message or frame, as labelled: many messages that came in one read
+// (handled before the next frame), and a step whose frames run until it ends. The last cases open a
+// notice board of 3,000 posts or a vendor's shop of 3,447 wares (the crowd's texts up) beside the rest
+// first; two of them time the player's right click, taken from the window's queue, in place of a message.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "../fuzz/full_world.h"
+#include "../fuzz/user_input.h"
 #include "fresh_process.h"
 
 namespace {
@@ -199,7 +202,160 @@ struct Case {
   std::function<void()> before = {};
   // The frames after it until the player's step has ended (its window closes then), not one.
   bool untilStepped = false;
+  // The player's input, put in the window's queue, timed as the window procedure takes it (then the
+  // frame), in place of the messages.
+  std::function<void()> input = {};
 };
+
+// A notice board of 3,000 posts open beside the player, as a server opens it: the board shown, its
+// posts put on it (each asking for its summary), the summaries; every fourth post a thread, the three
+// after it its replies.
+constexpr uint32_t kBoard = 0x40700000, kPosts = 0x40700001;
+constexpr int kPostCount = 3000;
+
+Bytes BoardShown() {
+  Bytes m = fullworld::Begin(0x71);
+  fullworld::Put8(m, 0);
+  fullworld::Put32(m, kBoard);
+  fullworld::PutText(m, "Town crier", 30);
+  return fullworld::Finish(m);
+}
+
+Bytes PostsPut(int count) {
+  Bytes m = fullworld::Begin(0x3C);
+  fullworld::Put16(m, static_cast<uint16_t>(count));
+  for (int i = 0; i < count; ++i) m = Record(m, kPosts + static_cast<uint32_t>(i), G::kFoldedShirt, 40 + i % 60, 60 + i % 40, kBoard);
+  return fullworld::Finish(m);
+}
+
+Bytes PostSummary(int i) {
+  auto text = [](Bytes& m, const std::string& t) {
+    fullworld::Put8(m, static_cast<uint8_t>(t.size()));
+    m.insert(m.end(), t.begin(), t.end());
+  };
+  Bytes m = fullworld::Begin(0x71);
+  fullworld::Put8(m, 1);
+  fullworld::Put32(m, kBoard);
+  fullworld::Put32(m, kPosts + static_cast<uint32_t>(i));
+  fullworld::Put32(m, i % 4 == 0 ? 0 : kPosts + static_cast<uint32_t>(i - i % 4));
+  text(m, "Poster " + std::to_string(i % 97));
+  text(m, (i % 4 == 0 ? "Notice " : "RE: Notice ") + std::to_string(i - i % 4));
+  text(m, "day " + std::to_string(1 + i % 30));
+  return fullworld::Finish(m);
+}
+
+std::vector<Bytes> PostSummaries() {
+  std::vector<Bytes> messages;
+  for (int i = 0; i < Scaled(kPostCount); ++i) messages.push_back(PostSummary(i));
+  return messages;
+}
+
+void OpenBoard() {
+  World().handle(fullworld::WorldItem(kBoard, G::kContainer, fullworld::kX - 1, fullworld::kY - 1, fullworld::kZ));
+  World().handle(BoardShown());
+  World().handle(PostsPut(Scaled(kPostCount)));
+  for (const Bytes& m : PostSummaries()) World().handle(m);
+  World().step();
+}
+
+// A vendor beside the player with a stock of 3,447 wares, its prices (for as many as a 0x74 holds), its
+// shop open; the crowd's 999 lines over their heads first (the overhead texts near their bound).
+constexpr uint32_t kVendor = 0x00003000, kStock = 0x40710000, kResale = 0x40710001, kWares = 0x40720000;
+
+Bytes VendorMobile() {
+  Bytes m = fullworld::Begin(0x78);
+  fullworld::Put32(m, kVendor);
+  fullworld::Put16(m, 0x190);
+  fullworld::Put16(m, static_cast<uint16_t>(fullworld::kX - 1));
+  fullworld::Put16(m, static_cast<uint16_t>(fullworld::kY));
+  fullworld::Put8(m, static_cast<uint8_t>(fullworld::kZ));
+  fullworld::Put8(m, 2);
+  fullworld::Put16(m, 0x83EA);
+  fullworld::Put8(m, 0);
+  fullworld::Put8(m, 3);
+  for (auto [box, layer] : {std::pair{kStock, 26}, std::pair{kResale, 27}}) {
+    fullworld::Put32(m, box);
+    fullworld::Put16(m, G::kVendorStock);
+    fullworld::Put8(m, static_cast<uint8_t>(layer));
+  }
+  fullworld::Put32(m, 0);
+  return fullworld::Finish(m);
+}
+
+Bytes Wares() {
+  Bytes m = fullworld::Begin(0x3C);
+  fullworld::Put16(m, static_cast<uint16_t>(Scaled(kMostRecords)));
+  for (int i = 0; i < Scaled(kMostRecords); ++i) m = Record(m, kWares + static_cast<uint32_t>(i), G::kPile, i % 130, 0, kStock);
+  return fullworld::Finish(m);
+}
+
+Bytes Prices() {
+  Bytes m = fullworld::Begin(0x74);
+  fullworld::Put32(m, kStock);
+  fullworld::Put8(m, 255);
+  for (int i = 0; i < 255; ++i) {
+    const std::string name = "ware " + std::to_string(i);
+    fullworld::Put32(m, static_cast<uint32_t>(3 + i));
+    fullworld::Put8(m, static_cast<uint8_t>(name.size() + 1));
+    fullworld::PutText(m, name, name.size() + 1);
+  }
+  return fullworld::Finish(m);
+}
+
+Bytes PropertyList(uint32_t serial, uint32_t revision) {
+  Bytes m = fullworld::Begin(0xD6);
+  fullworld::Put16(m, 1);
+  fullworld::Put32(m, serial);
+  fullworld::Put16(m, 0);
+  fullworld::Put32(m, revision);
+  fullworld::Put32(m, 1042971);
+  const std::string name = "a ware of the vendor's";
+  fullworld::Put16(m, static_cast<uint16_t>(name.size() * 2));
+  for (char c : name) {
+    fullworld::Put8(m, static_cast<uint8_t>(c));
+    fullworld::Put8(m, 0);
+  }
+  fullworld::Put32(m, 0);
+  return fullworld::Finish(m);
+}
+
+void OpenShopInTheCrowdsTexts() {
+  for (int i = 0; i < 999; ++i) World().handle(fullworld::Speech(CrowdSerial(i), "Crowd", "A line over the crowd " + std::to_string(i)));
+  World().handle(VendorMobile());
+  World().handle(Wares());
+  World().handle(Prices());
+  Bytes open{0x24};
+  fullworld::Put32(open, kVendor);
+  fullworld::Put16(open, 48);
+  World().handle(open);
+  World().step();
+}
+
+Gump* TopLevelWindow(bool (Gump::*is)() const) {
+  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
+    if ((g->*is)()) return g;
+  return nullptr;
+}
+
+// A right click on a window, pressed and released where the pointer finds it in front (its picture,
+// no window over it).
+void RightClickOn(Gump* window) {
+  for (int dy = 2; dy < window->height; dy += 4)
+    for (int dx = 2; dx < window->width; dx += 4) {
+      int x = dx, y = dy;
+      GetGumpAbsolutePosition(window, x, y);
+      UpdateCursorPosition(x, y);
+      int hotX = x, hotY = y;
+      GetCursorPosition(hotX, hotY);
+      Gump* under = GumpUnderPoint(hotX, hotY, nullptr, true);
+      while (under != nullptr && under != window) under = under->parent;
+      if (under == nullptr) continue;
+      userinput::Button(platform::Msg::RButtonDown, x, y);
+      userinput::Button(platform::Msg::RButtonUp, x, y);
+      return;
+    }
+  std::abort();  // the window is nowhere to be clicked
+}
 
 std::vector<Bytes> EachDeleted(const std::function<uint32_t(int)>& serial, int count) {
   std::vector<Bytes> messages;
@@ -257,6 +413,30 @@ const std::vector<Case>& Cases() {
          World().step();
        },
        true},
+      {"0x1D the open chest beside a board of 3,000 posts", Delete(fullworld::kChest), OpenBoard},
+      {"a right click closing the chest's window beside a board of 3,000 posts", Messages{std::vector<Bytes>{}}, OpenBoard,
+       false, [] { RightClickOn(FindItemBySerial(fullworld::kChest)->containerGump); }},
+      {"0x3C the board's 3,000 posts sent again with it open", PostsPut(Scaled(kPostCount)), OpenBoard},
+      {"3,000 0x71 summaries of the open board in one read", PostSummaries(),
+       [] {
+         OpenBoard();
+         // Its posts put on it again, their lines gone: the summaries come again.
+         World().handle(PostsPut(Scaled(kPostCount)));
+         World().step();
+       }},
+      {"a right click on the bill of a shop of 3,447 wares, the crowd's texts up", Messages{std::vector<Bytes>{}},
+       OpenShopInTheCrowdsTexts, false,
+       [] { RightClickOn(TopLevelWindow(&Gump::isBillGump)); }},
+      {"0x2C the player's death with a shop of 3,447 wares open, the crowd's texts up", Bytes{0x2C, 0},
+       OpenShopInTheCrowdsTexts},
+      {"0x3C the 3,447 wares sent again with their shop open, the crowd's texts up", Wares(), OpenShopInTheCrowdsTexts},
+      {"2,000 0xD6 property lists of wares in one read with a shop of 3,447 open",
+       [] {
+         std::vector<Bytes> lists;
+         for (int i = 0; i < 2000; ++i) lists.push_back(PropertyList(kWares + static_cast<uint32_t>(i % Scaled(kMostRecords)), 2));
+         return lists;
+       }(),
+       OpenShopInTheCrowdsTexts},
   };
   return cases;
 }
@@ -272,12 +452,16 @@ void BM_MessageOverHeldState(benchmark::State& state) {
         if (c.before) c.before();
       },
       [&] {
+        if (c.input) {
+          c.input();
+          userinput::Dispatch();
+        }
         for (const Bytes& m : c.messages) World().handle(m);
         const int x = g_player->x;
         World().step();
         for (int frame = 0; c.untilStepped && g_player->x == x && frame < 30; ++frame) World().step();
       });
 }
-BENCHMARK(BM_MessageOverHeldState)->DenseRange(0, 21)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageOverHeldState)->DenseRange(0, 29)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

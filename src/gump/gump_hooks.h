@@ -11,6 +11,9 @@ struct GumpHooks {
   // brought up to date just before the frame is presented.
   void (*keepMenuBarInFront)() = nullptr;
   void (*beforePresent)() = nullptr;
+  // Before the gump layer is drawn: the windows that follow the server's changes once a frame, not
+  // once a message or an object (a notice board's list, a shop's), catch up.
+  void (*beforeFrame)() = nullptr;
   // Each gump update: the game's windows that step with it (before: the radar; after: the item
   // property popup that follows the mouse and the name plates).
   void (*beforeGumpUpdate)() = nullptr;

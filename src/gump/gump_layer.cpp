@@ -504,11 +504,13 @@ void SaveUnderWithChildren(Gump* gump, const Rect& clip) {
 
 void RedrawGumpLayer(const Rect& rect, bool present) {
   DeadGumpScope freeAfterPass;
+  if (g_gumpHooks.beforeFrame) g_gumpHooks.beforeFrame();
   RedrawPass(rect, present);
 }
 
 void RedrawGumpLayerChanges(const Rect* world, int worldCount) {
   DeadGumpScope freeAfterPass;
+  if (g_gumpHooks.beforeFrame) g_gumpHooks.beforeFrame();
   if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
   KeepOpeningWindowsClearOfMenuBar();
   ShowTooltipIfDue();

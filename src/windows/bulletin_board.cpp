@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/strings.h"
 #include "base/tick.h"
+#include "base/validity.h"
 #include "graphics/back_buffer.h"
 #include "graphics/gump_art.h"
 #include "graphics/gump_art_size.h"
@@ -29,11 +31,13 @@ namespace {
 constexpr Rect kListArea{109, 159, 354, 324};
 constexpr int kReplyIndent = 20, kMarkerWidth = 22;
 
-// The board windows open: every object that leaves the world is looked for among their lines, and
-// looking through every open window for them made each object's leaving cost as much as the windows
-// open (thousands of objects leave at once when a crowd or a full container goes).
-std::vector<BulletinBoardGump*> g_openBoards;
+// Each listed message's line by the message's serial. Every object that leaves the world is looked
+// up here: searching the open boards' lines for it made each leaving cost as much as the posts open
+// (tens of thousands of objects leave at once when a full container or a crowd goes).
+std::unordered_map<uint32_t, BBLineGump*> g_boardLines;
 
+// The boards whose lists changed since the last frame.
+std::vector<LiveRef<BulletinBoardGump>> g_boardsDue;
 
 void SendBoardRequest(uint8_t subcommand, uint32_t board, uint32_t message) {
   uint8_t m[16];
@@ -57,6 +61,7 @@ BBLineGump::BBLineGump(BulletinBoardGump* board, Item* message, uint32_t parent,
   x = kListArea.left + (parent != 0 ? kReplyIndent : 0);
   active = false;
   if (message != nullptr) message->gump = this;
+  if (messageSerial != 0) g_boardLines.insert_or_assign(messageSerial, this);
   (void)board;
   render();
 }
@@ -66,6 +71,11 @@ BulletinBoardGump* BBLineGump::board() const {
 }
 
 void BBLineGump::render() {
+  // A line out of sight keeps no picture: a board of thousands of posts shows a few lines at a time.
+  if (!active) {
+    layers[0].bitmap.reset();
+    return;
+  }
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   Bitmap16& b = *layers[0].bitmap;
   DrawGump(CopySpanTransparent, 5411, 18, 0, b.pixels.data(), b.width, b.height);
@@ -150,6 +160,8 @@ void BBLineGump::toggleThread(int px, int py) {
 }
 
 void BBLineGump::onDestroy() {
+  const auto indexed = g_boardLines.find(messageSerial);
+  if (indexed != g_boardLines.end() && indexed->second == this) g_boardLines.erase(indexed);
   WorldObject* message = messageSerial != 0 ? FindObjectBySerial(messageSerial) : nullptr;
   if (message != nullptr && message->gump == this) message->gump = nullptr;
 }
@@ -179,7 +191,6 @@ BulletinBoardGump::BulletinBoardGump(Item* board, const std::string& nameUtf8)
                     Rect{0, 0, b.width, b.height});
   }
   if (board != nullptr) board->containerGump = this;
-  g_openBoards.push_back(this);
   thumb = new ThumbGump(356, 162, 1, 316, this, 2088);
   AddGump(thumb, this);
   AddGump(new ButtonGump(21, 171, 92, 250, 0, kPushButton, 0,
@@ -212,23 +223,29 @@ void BulletinBoardGump::onRightMouseUp(int, int) {
 void BulletinBoardGump::onMouseDrag(int px, int py) { m_press.drag(*this, px, py); }
 
 BBLineGump* BulletinBoardGump::threadLine(uint32_t serial) const {
-  for (BBLineGump* line : lines) {
-    if (line->messageSerial == serial && !line->isReply()) return line;
-  }
-  return nullptr;
+  const auto found = g_boardLines.find(serial);
+  BBLineGump* line = found != g_boardLines.end() ? found->second : nullptr;
+  return line != nullptr && line->parent == this && !line->isReply() ? line : nullptr;
+}
+
+void BulletinBoardGump::dropRemovedLines() const {
+  if (m_removed.empty()) return;
+  std::erase_if(m_lines, [this](const BBLineGump* line) { return m_removed.contains(line); });
+  m_removed.clear();
+}
+
+const std::vector<BBLineGump*>& BulletinBoardGump::lines() const {
+  dropRemovedLines();
+  return m_lines;
 }
 
 std::vector<bool> BulletinBoardGump::visibleLines() const {
-  // Each thread's line looked up once for all its replies (the first line of a serial, as threadLine
-  // finds it): a board of thousands of posts is not searched again for every reply at every summary.
-  std::unordered_map<uint32_t, const BBLineGump*> threads;
-  for (const BBLineGump* line : lines)
-    if (!line->isReply()) threads.emplace(line->messageSerial, line);
+  const std::vector<BBLineGump*>& all = lines();
   std::vector<bool> shown;
-  shown.reserve(lines.size());
-  for (const BBLineGump* line : lines) {
-    const auto thread = line->isReply() ? threads.find(line->parentSerial) : threads.end();
-    shown.push_back(thread == threads.end() || thread->second->threadState == 1);
+  shown.reserve(all.size());
+  for (const BBLineGump* line : all) {
+    const BBLineGump* thread = line->isReply() ? threadLine(line->parentSerial) : nullptr;
+    shown.push_back(thread == nullptr || thread->threadState == 1);
   }
   return shown;
 }
@@ -239,60 +256,75 @@ int BulletinBoardGump::visibleCount() const {
 }
 
 void BulletinBoardGump::layoutLines() {
+  m_layoutDue = false;
   const std::vector<bool> shown = visibleLines();
   const int count = static_cast<int>(std::count(shown.begin(), shown.end(), true));
   firstVisible = std::clamp(firstVisible, 0, std::max(count - 1, 0));
   int index = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    BBLineGump* line = lines[i];
+  for (size_t i = 0; i < m_lines.size(); ++i) {
+    BBLineGump* line = m_lines[i];
     if (!shown[i]) {
-      line->active = false;
+      if (line->active) {
+        line->active = false;
+        line->render();
+      }
       continue;
     }
     line->y = kListArea.top + (index - firstVisible) * kBoardLineHeight;
+    const bool wasShown = line->active;
     line->active = line->y >= kListArea.top && line->y <= kListArea.bottom - kBoardLineHeight;
+    if (line->active != wasShown) line->render();
     ++index;
   }
   placeThumb(count);
+}
+
+void BulletinBoardGump::layOutBeforeFrame() {
+  if (m_layoutDue) return;
+  m_layoutDue = true;
+  g_boardsDue.emplace_back(this);
 }
 
 void BulletinBoardGump::placeThumb(int count) { SetThumbPosition(thumb, firstVisible, std::max(count - 1, 1)); }
 
 void BulletinBoardGump::addMessageLine(Item* message, Item* parentItem, const std::u16string& poster,
                                        const std::u16string& subject, const std::u16string& timeText) {
+  // Before a new line is made: a removed line's address may be the new one's.
+  dropRemovedLines();
   const uint32_t parentSerial = parentItem != nullptr ? parentItem->serial : 0;
   auto* line = new BBLineGump(this, message, parentSerial, poster + u" - " + subject + u" [" + timeText + u"]");
   AddGump(line, this);
-  auto at = lines.end();
+  auto at = m_lines.end();
+  if (parentSerial != 0) ++m_replies[parentSerial];
   if (BBLineGump* thread = parentSerial != 0 ? threadLine(parentSerial) : nullptr) {
     if (thread->threadState < 0) {
       thread->threadState = 0;
       thread->render();
     }
-    // After the thread's replies, before the next top-level line.
-    at = std::find(lines.begin(), lines.end(), thread) + 1;
-    while (at != lines.end() && (*at)->isReply()) ++at;
+    // After the thread's replies, before the next top-level line. The thread is looked for from the
+    // end: a server sends a thread's replies after it, so it is mostly among the last lines.
+    at = std::find(m_lines.rbegin(), m_lines.rend(), thread).base();
+    while (at != m_lines.end() && (*at)->isReply()) ++at;
   }
-  lines.insert(at, line);
-  layoutLines();
+  m_lines.insert(at, line);
+  layOutBeforeFrame();
 }
 
 void BulletinBoardGump::removeMessageLine(BBLineGump* line) {
-  if (closing) return;
-  auto it = std::find(lines.begin(), lines.end(), line);
-  if (it == lines.end()) return;
-  lines.erase(it);
+  if (closing || !KZ_IS_VALID(line) || line->parent != this) return;
   if (line->isReply()) {
-    BBLineGump* thread = threadLine(line->parentSerial);
-    const bool shared = std::any_of(lines.begin(), lines.end(),
-                                    [&](const BBLineGump* l) { return l->isReply() && l->parentSerial == line->parentSerial; });
-    if (thread != nullptr && !shared) {
-      thread->threadState = -1;
-      thread->render();
+    const auto replies = m_replies.find(line->parentSerial);
+    if (replies != m_replies.end() && --replies->second <= 0) {
+      m_replies.erase(replies);
+      if (BBLineGump* thread = threadLine(line->parentSerial)) {
+        thread->threadState = -1;
+        thread->render();
+      }
     }
   }
+  m_removed.insert(line);
   line->destroy();
-  layoutLines();
+  layOutBeforeFrame();
 }
 
 void BulletinBoardGump::scrollUp() {
@@ -324,7 +356,6 @@ void BulletinBoardGump::compose(uint32_t parentSerial, const std::u16string& sub
 
 void BulletinBoardGump::onDestroy() {
   closing = true;
-  g_openBoards.erase(std::remove(g_openBoards.begin(), g_openBoards.end(), this), g_openBoards.end());
   auto* board = static_cast<Item*>(FindObjectBySerial(boardSerial));
   if (board == nullptr) return;
   if (board->containerGump == this) board->containerGump = nullptr;
@@ -364,13 +395,19 @@ void AddBulletinSummary(uint32_t boardSerial, uint32_t messageSerial, uint32_t p
 }
 
 void BulletinMessageLeftWorld(uint32_t serial) {
-  for (BulletinBoardGump* board : g_openBoards) {
-    if (!KZ_IS_VALID(board)) continue;
-    for (BBLineGump* line : board->lines) {
-      if (line->messageSerial == serial) {
-        board->removeMessageLine(line);
-        return;
-      }
-    }
+  if (g_boardLines.empty()) return;
+  const auto found = g_boardLines.find(serial);
+  if (found == g_boardLines.end()) return;
+  BBLineGump* line = found->second;
+  if (KZ_IS_VALID(line->parent) && line->parent->isBulletinBoardGump())
+    static_cast<BulletinBoardGump*>(line->parent)->removeMessageLine(line);
+}
+
+void LayOutBulletinBoardsBeforeFrame() {
+  std::vector<LiveRef<BulletinBoardGump>> due;
+  due.swap(g_boardsDue);
+  for (const LiveRef<BulletinBoardGump>& noted : due) {
+    BulletinBoardGump* board = noted.get();
+    if (board != nullptr && board->m_layoutDue && !board->closing) board->layoutLines();
   }
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "gump/gump.h"
@@ -45,6 +47,7 @@ class BBLineGump : public Gump {
 
   // Flips the thread when the point lies on the marker of a line with replies.
   void toggleThread(int x, int y);
+  // The line's picture drawn again while it shows; a line out of sight lets its picture go.
   void render();
   bool isReply() const { return parentSerial != 0; }
 
@@ -76,6 +79,8 @@ class BulletinBoardGump : public Gump {
   void onThumbMove(int offset, int length, Gump* thumb) override;
   bool isBulletinBoardGump() const override { return true; }
 
+  // A summary the server sent, and a message that left the world: the list is laid out again once,
+  // before the next frame (LayOutBulletinBoardsBeforeFrame), however many came in between.
   void addMessageLine(Item* message, Item* parent, const std::u16string& poster, const std::u16string& subject,
                       const std::u16string& time);
   void removeMessageLine(BBLineGump* line);
@@ -89,14 +94,15 @@ class BulletinBoardGump : public Gump {
   void layoutLines();
   // The line whose replies hang under the serial, or null.
   BBLineGump* threadLine(uint32_t serial) const;
+  // The message lines in list order.
+  const std::vector<BBLineGump*>& lines() const;
   // For each line, in list order, whether it shows: a reply hides while its thread is folded.
   std::vector<bool> visibleLines() const;
   int visibleCount() const;
 
   uint32_t boardSerial = 0;
   std::u16string name;
-  std::vector<BBLineGump*> lines;  // in list order
-  int firstVisible = 0;            // among the visible lines
+  int firstVisible = 0;  // among the visible lines
   bool closing = false;
   ThumbGump* thumb = nullptr;
 
@@ -104,7 +110,18 @@ class BulletinBoardGump : public Gump {
   void onDestroy() override;
 
  private:
+  friend void LayOutBulletinBoardsBeforeFrame();
   void placeThumb(int visibleCount);
+  void layOutBeforeFrame();
+  // Takes the lines removed since the last look out of the list. A removed line was destroyed at
+  // once (it left the screen with its message); its entry goes here, by address alone, so that a
+  // board losing thousands of messages in one message does not close up its list for each.
+  void dropRemovedLines() const;
+  mutable std::vector<BBLineGump*> m_lines;  // in list order
+  mutable std::unordered_set<const BBLineGump*> m_removed;
+  // The reply lines under each thread's serial (a thread left without any loses its marker).
+  std::unordered_map<uint32_t, int> m_replies;
+  bool m_layoutDue = false;
   WindowPress m_press;
 };
 
@@ -179,7 +196,10 @@ void OpenBulletinMessage(uint32_t messageSerial, const std::u16string& poster, c
 
 // The open board window of a board, or null.
 BulletinBoardGump* FindBulletinBoardGump(uint32_t boardSerial);
-// A message item left the world: its line goes from its board.
+// An object left the world: when it is a message listed on an open board, its line goes (found by
+// the serial, whatever else is open or leaving).
 void BulletinMessageLeftWorld(uint32_t serial);
+// The boards whose lists the server changed are laid out, once each, before the frame shows them.
+void LayOutBulletinBoardsBeforeFrame();
 // Whether a container's open window is a board window (its new contents ask for their summaries).
 bool IsBulletinBoardWindow(const Gump* window);

@@ -180,13 +180,16 @@ std::vector<ListedWare>& ListedWares() {
   return wares;
 }
 
-std::vector<ShopGump*> OpenShops() {
-  std::vector<ShopGump*> shops;
-  for (Gump* g = g_gumpListHead; g && Live(g); g = g->next) {
-    if (g->isShopGump()) shops.push_back(static_cast<ShopGump*>(g));
-  }
+// The shops open, in the order they opened. Each ware that enters or leaves a vendor's box asks for
+// them: walking the whole window list for them (a crowd's texts among it) made a shop's close, which
+// lets thousands of wares go, cost wares times windows.
+std::vector<ShopGump*>& OpenShopList() {
+  static std::vector<ShopGump*> shops;
   return shops;
 }
+
+// A copy: what is done to a shop may close it (or another).
+std::vector<ShopGump*> OpenShops() { return OpenShopList(); }
 
 // Changes the quantity of a shopping list line by delta, within what `limited` allows (the line goes
 // at 0); without a line, a positive delta adds one (`added` with the allowed quantity) when `addable`.
@@ -239,6 +242,7 @@ ShopGump::ShopGump(int x_, int y_, WorldObject* vendor, std::vector<ShopEntry> e
 void ShopGump::init(int art) {
   m_typeName = "shop gump";
   m_art = art;
+  OpenShopList().push_back(this);
   if (Live(owner)) {
     ownerSerial = owner->serial;
     if (owner->gump == nullptr) owner->gump = this;
@@ -597,7 +601,7 @@ uint64_t ShopGump::total() const {
 
 void ShopGump::setGold(uint32_t value) {
   m_gold = value;
-  listChanged();
+  redrawLater(false, true);
 }
 
 void ShopGump::sendOffer() {
@@ -706,15 +710,18 @@ void ShopGump::rebuildWhenDue(bool billToo) {
   if (g_containerRedrawDeferred) {
     // A contents message is being applied: the list is drawn once at its end, with every ware it
     // brought (drawing it for each one made a restock of n wares cost n lists of n rows).
-    m_billDue = m_billDue || billToo;
-    if (!m_rebuildDue) {
-      m_rebuildDue = true;
-      ShopsDue().emplace_back(this);
-    }
+    redrawLater(true, billToo);
     return;
   }
   rebuildList();
   if (billToo) listChanged();
+}
+
+void ShopGump::redrawLater(bool list, bool billToo) {
+  const bool noted = m_rebuildDue || m_billDue;
+  m_rebuildDue = m_rebuildDue || list;
+  m_billDue = m_billDue || billToo;
+  if (!noted) ShopsDue().emplace_back(this);
 }
 
 void RebuildChangedShops() {
@@ -723,9 +730,9 @@ void RebuildChangedShops() {
   for (const LiveRef<ShopGump>& noted : due) {
     ShopGump* shop = noted.get();
     if (shop == nullptr) continue;
-    const bool billToo = shop->m_billDue;
+    const bool list = shop->m_rebuildDue, billToo = shop->m_billDue;
     shop->m_rebuildDue = shop->m_billDue = false;
-    shop->rebuildList();
+    if (list) shop->rebuildList();
     if (billToo) shop->listChanged();
   }
 }
@@ -742,6 +749,7 @@ uint32_t ShopGump::getListedAmount(uint32_t serial) const { return static_cast<u
 void ShopGump::onDestroy() {
   m_closing = true;
   m_offerSent = true;
+  std::erase(OpenShopList(), this);
   if (Live(owner) && owner->gump == this) owner->gump = nullptr;
   m_entries.clear();
   m_list.clear();
@@ -1042,11 +1050,7 @@ void CloseShopGumpOf(uint32_t vendorSerial) {
 }
 
 void RebuildShopLists() {
-  for (ShopGump* shop : OpenShops()) {
-    if (!Live(shop)) continue;
-    shop->rebuildList();
-    if (BillGump* b = shop->bill()) b->rebuildList();
-  }
+  for (ShopGump* shop : OpenShopList()) shop->redrawLater(true, true);
 }
 
 void SetShopGold(uint32_t gold) {

@@ -131,6 +131,10 @@ class ShopGump : public Gump {
   // The list drawn again (and the bill with it when billToo) now, or once at the end of the contents
   // message being applied.
   void rebuildWhenDue(bool billToo);
+  // The list, the bill or both drawn again once, at the end of the contents message being applied or
+  // before the next frame, whichever comes first.
+  void redrawLater(bool list, bool billToo);
+  friend void RebuildShopLists();
   // The bill's line of a ware held to what the vendor's box now holds: gone with its ware, lowered to
   // a smaller amount.
   void checkBillLine(uint32_t itemSerial);
@@ -234,13 +238,15 @@ class VendorStockChange {
 
 // Closes every shop of the vendor.
 void CloseShopGumpOf(uint32_t vendorSerial);
-// Every open shop draws its list and bill again (a property list arrived).
+// Every open shop draws its list and bill again (a property list or the prices arrived): once, before
+// the next frame, however many arrive in between.
 void RebuildShopLists();
-// The player's gold from a status message.
+// The player's gold from a status message (the bill shows it from the next frame).
 void SetShopGold(uint32_t gold);
 // An item in a vendor's container changed or went.
 void NotifyVendorItemChanged(uint32_t itemSerial, uint32_t vendorSerial);
-// The end of a contents message: each shop whose wares it changed draws its list (and bill) once.
+// The end of a contents message, and the frame: each shop whose wares, names, prices or gold changed
+// since draws its list (and bill) once.
 void RebuildChangedShops();
 // Whether some open shop offers or lists the serial (the property-list queue keeps its request).
 bool ShopOffersSerial(uint32_t serial);

@@ -359,17 +359,17 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   steps.push_back({"the board's lines", nullptr,
                    [] {
                      auto* board = static_cast<BulletinBoardGump*>(Shown("bulletinboard gump"));
-                     return board && board->lines.size() >= 3 &&
-                            std::all_of(board->lines.begin(), board->lines.end(),
+                     return board && board->lines().size() >= 3 &&
+                            std::all_of(board->lines().begin(), board->lines().end(),
                                         [](BBLineGump* line) { return !line->text.empty(); });
                    },
                    [] { return Shown("bulletinboard gump"); }});
   steps.push_back({"the board's first message",
                    [] {
                      auto* board = static_cast<BulletinBoardGump*>(Shown("bulletinboard gump"));
-                     if (!board || board->lines.empty()) return;
+                     if (!board || board->lines().empty()) return;
                      int x = 0, y = 0;
-                     CentreOf(board->lines.front(), x, y);
+                     CentreOf(board->lines().front(), x, y);
                      DoubleClick(x, y);
                    },
                    // The window comes with the server's message: its author, time, subject and body.

@@ -191,7 +191,7 @@ TEST_F(LeavingTheWorldTest, ABoardAfterALogOutListsEveryMessage) {
     std::map<uint32_t, std::string> lines;
     BulletinBoardGump* window = FindBulletinBoardGump(board);
     if (window == nullptr) return lines;
-    for (BBLineGump* line : window->lines) {
+    for (BBLineGump* line : window->lines()) {
       std::string& text = lines[line->messageSerial];
       for (char16_t c : line->text) text.push_back(static_cast<char>(c));
     }
@@ -230,11 +230,12 @@ TEST_F(LeavingTheWorldTest, ABodyStillAwaitedAtALogOutLeavesTheNextBoardAsking) 
              testsupport::BoardSummaryMessage(kBoard, kMessage, 0, "Ann", "Hello", "day 1")});
     BulletinBoardGump* window = FindBulletinBoardGump(kBoard);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(window->lines.size(), 1u);
+    ASSERT_EQ(window->lines().size(), 1u);
+    RenderFrame();  // the board as the player sees it, its line where the frame shows it
     int x = 0, y = 0;
-    GetGumpAbsolutePosition(window->lines[0], x, y);
-    x += window->lines[0]->width / 2;
-    y += window->lines[0]->height / 2;
+    GetGumpAbsolutePosition(window->lines()[0], x, y);
+    x += window->lines()[0]->width / 2;
+    y += window->lines()[0]->height / 2;
     for (int press = 0; press < 2; ++press) {
       MainWndProc(platform::WindowMessage{platform::Msg::LButtonDown, 0, 0, x, y});
       MainWndProc(platform::WindowMessage{platform::Msg::LButtonUp, 0, 0, x, y});

@@ -11,9 +11,14 @@
 #include "gump/resize_gump.h"
 #include "gump/thumb_gump.h"
 #include "gump/unicode_input_control.h"
+#include "net/message_budget.h"
+#include "platform/clock.h"
 #include "support/bytes.h"
 #include "support/message_writer.h"
+#include "support/read_cost.h"
+#include "support/screen_text.h"
 #include "support/world_messages.h"
+#include "view/view_fixture.h"
 #include "windows/book_fixture.h"
 #include "windows/bulletin_board.h"
 #include "world/object_manager.h"
@@ -64,7 +69,7 @@ class BoardTest : public BookTest {
  protected:
   void SetUp() override {
     BookTest::SetUp();
-    g_backBufferSize = {800, 600};
+    viewtest::ResetView({800, 600}, {800, 600});
     arts[2170] = Block(400, 380, 0x0101);
     arts[5411] = Block(10, 14, kLineArt);
     arts[5401] = Block(14, 14, 0x0202);
@@ -89,7 +94,7 @@ class BoardTest : public BookTest {
   BBLineGump* line(uint32_t message) {
     BulletinBoardGump* b = board();
     if (b == nullptr) return nullptr;
-    for (BBLineGump* l : b->lines) {
+    for (BBLineGump* l : b->lines()) {
       if (l->messageSerial == message) return l;
     }
     return nullptr;
@@ -107,6 +112,16 @@ class BoardTest : public BookTest {
     handle(Summary(kBoard, kReply, kSecond, "Cy", "RE: Sale", "day 3"));
     handle(Summary(kBoard, kThird, 0, "Di", "Lost cat", "day 4"));
     sent.clear();
+    screen.take();
+  }
+  // The screen where the board lists its nth line from the top (counted from 0).
+  Rect listRow(int row) {
+    BulletinBoardGump* b = board();
+    return Rect{b->x + 109, b->y + 159 + 18 * row, b->x + 354, b->y + 159 + 18 * (row + 1)};
+  }
+  // A line's text as the board draws it.
+  static testsupport::TextPicture lineText(const std::u16string& text) {
+    return testsupport::UnicodeTextPicture(1, text, kBoardTextColour & 0x7FFF);
   }
   static std::vector<Gump*> topLevel(bool (Gump::*kind)() const) {
     std::vector<Gump*> out;
@@ -119,13 +134,19 @@ class BoardTest : public BookTest {
     auto all = topLevel(&Gump::isBBMsgGump);
     return all.empty() ? nullptr : static_cast<BBMsgGump*>(all.front());
   }
+  // A pixel of a window's picture (a line out of sight has none).
   static uint16_t pixel(Gump* g, int x, int y) {
+    if (g == nullptr || g->layers.empty() || !g->layers[0].bitmap) {
+      ADD_FAILURE() << "no picture";
+      return 0xFFFF;
+    }
     const Bitmap16& b = *g->layers[0].bitmap;
     return b.pixels[size_t(y) * b.width + size_t(x)];
   }
   void type(BBMsgGump* window, const std::u16string& text) {
     for (char16_t c : text) window->onKey(c);
   }
+  testsupport::PresentedScreen screen;
 };
 
 TEST_F(BoardTest, TheBoardOpensOnceAndAsksForTheSummariesOfItsMessages) {
@@ -457,12 +478,72 @@ TEST_F(BoardTest, AMessageLeavingTheWorldTakesItsLineAndClosingReleasesTheMessag
   handle(testsupport::DeleteObjectMessage(kReply));
   EXPECT_EQ(line(kReply), nullptr);
   EXPECT_EQ(pixel(line(kSecond), 2, 2), 0) << "the thread has no replies left";
-  EXPECT_EQ(line(kThird)->y, 195);
+  handle(testsupport::DeleteObjectMessage(kFirst));
+  screen.take();
+  EXPECT_EQ(line(kThird)->y, 177);
+  EXPECT_TRUE(screen.showsWhole(lineText(u"Bo - Sale [day 2]"), listRow(0))) << "the lines after it move up";
+  EXPECT_TRUE(screen.showsWhole(lineText(u"Di - Lost cat [day 4]"), listRow(1)));
+  EXPECT_EQ(screen.count(listRow(2), kBoardTextColour & 0x7FFF), 0) << "nothing is listed after them";
   board()->onRightMouseUp(0, 0);
   FreeDeadGumps();
   EXPECT_EQ(board(), nullptr);
   for (uint32_t m : {kFirst, kSecond, kThird}) EXPECT_EQ(find(m), nullptr) << std::hex << m;
   EXPECT_NE(find(kBoard), nullptr);
+}
+
+// A board of 3,000 posts open beside a chest of 31,023 items. Its summaries, 2,000 of them in one read,
+// are laid out once for the frame that shows them. What leaves the world beside the board (the chest with all
+// it holds) costs what it costs without the board, and so do the board's own posts going all at once
+// (sent again, each to be summarised again): each message within the budget the test programs hold
+// every message to. The board lists what it holds before and after.
+TEST_F(BoardTest, WhatLeavesTheWorldBesideABoardOfThousandsOfPostsCostsNoMoreForIt) {
+  constexpr uint32_t kChest = 0x40001000, kChestItems = 0x40100000, kPosts = 0x40200000;
+  constexpr int kPostCount = 3000, kChestMessages = 9, kMostRecords = 3447;
+  handle(ShowBoard(kBoard, "Town board"));
+  std::vector<testsupport::ContainedItem> posts;
+  for (int i = 0; i < kPostCount; ++i) posts.push_back({kPosts + uint32_t(i), 0x0EB0, 0, 1, 10, 10, kBoard, 0});
+  handle(testsupport::ContainerContentMessage(posts));
+  std::vector<Bytes> summaries;
+  for (int i = 0; i < kPostCount; ++i) {
+    // Every fourth post a thread, the three after it its replies.
+    summaries.push_back(Summary(kBoard, kPosts + uint32_t(i), i % 4 == 0 ? 0 : kPosts + uint32_t(i - i % 4), "Ann",
+                                "Notice " + std::to_string(i), "day 1"));
+  }
+  // The first thousand, then the rest in one read.
+  constexpr int kBefore = 1000;
+  for (int i = 0; i < kBefore; ++i) handle(summaries[size_t(i)]);
+  screen.take();
+  {
+    const testsupport::ReadCost read;
+    for (int i = kBefore; i < kPostCount; ++i) handle(summaries[size_t(i)]);
+    const double frameStart = platform::ThreadCpuMs();
+    screen.take();
+    EXPECT_LE(read.ms() + platform::ThreadCpuMs() - frameStart, kMessageBudgetScaledMs)
+        << "2,000 summaries in one read and the frame after them";
+  }
+  groundItem(kChest, G::kChest, 1, 1);
+  for (int k = 0; k < kChestMessages; ++k) {
+    std::vector<testsupport::ContainedItem> items;
+    for (int i = 0; i < kMostRecords; ++i)
+      items.push_back({kChestItems + uint32_t(k * 0x10000 + i), G::kPile, 0, 1, uint16_t(45 + i % 100), 70, kChest, 0});
+    handle(testsupport::ContainerContentMessage(items));
+  }
+  screen.take();
+  EXPECT_TRUE(screen.showsWhole(lineText(u"Ann - Notice 0 [day 1]"), listRow(0)));
+  EXPECT_TRUE(screen.showsWhole(lineText(u"Ann - Notice 4 [day 1]"), listRow(1))) << "the replies folded";
+
+  handle(testsupport::DeleteObjectMessage(kChest));
+  EXPECT_EQ(find(kChestItems), nullptr);
+  screen.take();
+  EXPECT_TRUE(screen.showsWhole(lineText(u"Ann - Notice 0 [day 1]"), listRow(0))) << "the board keeps its lines";
+  EXPECT_TRUE(screen.showsWhole(lineText(u"Ann - Notice 4 [day 1]"), listRow(1)));
+
+  sent.clear();
+  handle(testsupport::ContainerContentMessage(posts));
+  EXPECT_EQ(sent.size(), size_t(kPostCount)) << "each post sent again asks for its summary";
+  screen.take();
+  const Rect list{board()->x + 109, board()->y + 159, board()->x + 354, board()->y + 324};
+  EXPECT_EQ(screen.count(list, kBoardTextColour & 0x7FFF), 0) << "the posts that went took their lines";
 }
 
 }  // namespace

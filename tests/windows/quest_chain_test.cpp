@@ -88,13 +88,13 @@ TEST_F(QuestChainTest, TheArrowsClickLeadsThroughEveryDialogToTheCourse) {
 
   BulletinBoardGump* board = FindBulletinBoardGump(QuestChain::kBoard);
   ASSERT_NE(board, nullptr);
-  ASSERT_EQ(board->lines.size(), 4u);
+  ASSERT_EQ(board->lines().size(), 4u);
   BBLineGump* thread = board->threadLine(QuestChain::kSecond);
   ASSERT_NE(thread, nullptr);
   EXPECT_EQ(thread->threadState, 0) << "the reply hangs collapsed under its thread";
   clickAt(thread, 4, 4);
   BBLineGump* reply = nullptr;
-  for (BBLineGump* l : board->lines) {
+  for (BBLineGump* l : board->lines()) {
     if (l->messageSerial == QuestChain::kReply) reply = l;
   }
   ASSERT_NE(reply, nullptr);

@@ -19,6 +19,9 @@
 #include "gump/gump_manager.h"
 #include "gump/html_document.h"
 #include "l10n/cliloc.h"
+#include "messages/player_messages.h"
+#include "net/message_budget.h"
+#include "platform/clock.h"
 #include "settings/client_core.h"
 #include "settings/input_state.h"
 #include "settings/features.h"
@@ -29,6 +32,8 @@
 #include "world/world_fixture.h"
 #include "support/held_keys.h"
 #include "support/loopback_server.h"
+#include "support/message_writer.h"
+#include "support/read_cost.h"
 #include "support/screen_text.h"
 #include "support/user_hand.h"
 #include "support/world_extras.h"
@@ -230,6 +235,50 @@ class ShopTest : public worldtest::WorldTest {
     hand.release(ax, ay);
     for (int frame = 0; frame < 60 && sent.empty(); ++frame) UpdateGumps();
     return sent.empty() ? Bytes{} : sent.back();
+  }
+  // A vendor's stock of 6,893 wares of one each (two contents messages of the most records a message
+  // holds, the second one's first record into the resale box, which the message empties first), the
+  // first 255 priced; a chest of 31,023 items on the ground; a crowd of 1,000 saying a line each, 1,000
+  // texts over their heads; then the shop opened.
+  static constexpr int kMostRecords = 3447, kStockCount = 2 * kMostRecords - 1;
+  static constexpr uint32_t kWares = 0x40100000;
+  ShopGump* openCrowdedShop() {
+    handle(testsupport::ContainerContentMessage(wares(0, kMostRecords)));
+    std::vector<testsupport::ContainedItem> more = {{kSword, G::kPile, 0, 1, 10, 0, kResale, 0}};
+    for (const testsupport::ContainedItem& ware : wares(kMostRecords, kMostRecords - 1)) more.push_back(ware);
+    handle(testsupport::ContainerContentMessage(more));
+    constexpr uint32_t kChest = 0x40300000;
+    groundItem(kChest, G::kChest, 1, 1);
+    for (int k = 0; k < 9; ++k) {
+      std::vector<testsupport::ContainedItem> items;
+      for (int i = 0; i < kMostRecords; ++i)
+        items.push_back({kChest + 0x10000 + uint32_t(k * 0x10000 + i), G::kPile, 0, 1, uint16_t(45 + i % 100), 70, kChest, 0});
+      handle(testsupport::ContainerContentMessage(items));
+    }
+    for (int i = 0; i < 1000; ++i) {
+      const uint32_t speaker = 0x00002000 + uint32_t(i);
+      groundMobile(speaker, -16 + i % 32, -16 + i / 32);
+      handle(testsupport::AsciiSpeech(speaker, 0x190, 0, 0x34, 3, "Crowd", "A line of the crowd " + std::to_string(i)));
+    }
+    int texts = 0;
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) texts += g->isBarkGump() ? 1 : 0;
+    EXPECT_GE(texts, 1000) << "the crowd's texts are up";
+    std::vector<Price> prices;
+    for (int i = 0; i < 255; ++i) prices.push_back({uint32_t(3 + i), "ware " + std::to_string(i)});
+    handle(BuyList(kStock, prices));
+    handle(Cat({{0x24}, B32(kVendor), B16(48)}));
+    return shop();
+  }
+  static std::vector<testsupport::ContainedItem> wares(int first, int count) {
+    std::vector<testsupport::ContainedItem> some;
+    for (int i = first; i < first + count; ++i) some.push_back({kWares + uint32_t(i), G::kPile, 0, 1, uint16_t(i), 0, kStock, 0});
+    return some;
+  }
+  // Whether a row of the shop shows its name (and price) whole (the shop's n-th row of one line).
+  static bool rowShowsName(const testsupport::PresentedScreen& screen, const ShopGump* s, int row, const std::u16string& text,
+                           uint16_t colour) {
+    const int top = s->y + 68 + 62 * row;
+    return screen.showsWhole(testsupport::HtmlTextPicture(text, 110, colour), Rect{s->x + 92, top, s->x + 202, top + 44});
   }
   // Whether the bill shows a line's text whole where its line stands (the bill's n-th line).
   static bool billShowsLine(const testsupport::PresentedScreen& screen, const BillGump* bill, int line,
@@ -596,6 +645,79 @@ TEST_F(ShopTest, TheShopOpensBelowTheMenuBarWithItsBillBesideIt) {
   hand.release(ax, ay);
   for (int frame = 0; frame < 60 && sent.empty(); ++frame) UpdateGumps();
   EXPECT_EQ(sent.empty() ? Bytes{} : sent.back(), BuyOffer({Line(26, kApple, 1)}));
+}
+
+// A shop of 6,894 wares open among a crowd's 1,000 texts. What closes it lets every ware go (the server
+// sends them again at the next visit): the player's right click on the bill, the player's death, the
+// wares sent again. Each costs what the wares cost, not wares times the windows open: the input within
+// an input's budget and each message within a message's (the test programs' checks fail either).
+TEST_F(ShopTest, AShopOfThousandsOfWaresAmongACrowdsTextsClosesWithinTheBudget) {
+  viewtest::ResetView();
+  useSampleArt();
+  testsupport::PresentedScreen screen;
+  testsupport::UserHand hand{worldtest::g_now};
+  struct Case {
+    const char* name;
+    std::function<void(ShopGump*)> close;
+  };
+  const Case cases[] = {
+      {"a right click on the bill",
+       [&](ShopGump* s) { hand.rightClick(s->bill()->x + 60, s->bill()->y + 20); }},
+      {"the player's death", [&](ShopGump*) { handle(Bytes{0x2C, 0}); }},
+      {"the wares sent again", [&](ShopGump*) { handle(testsupport::ContainerContentMessage(wares(0, kMostRecords))); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShopGump* s = openCrowdedShop();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->rows().size(), size_t(kStockCount + 1));
+    screen.take();
+    const double start = platform::ThreadCpuMs();
+    c.close(s);
+    FreeDeadGumps();
+    screen.take();
+    const double cost = platform::ThreadCpuMs() - start;
+    EXPECT_LE(cost, kMessageBudgetScaledMs) << "the close and the frame after it";
+    EXPECT_EQ(shop(), nullptr);
+    int bills = 0;
+    for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) bills += g->isBillGump() ? 1 : 0;
+    EXPECT_EQ(bills, 0) << "the bill goes with its shop";
+    g_deathFade = 0;
+    g_deathFadeStep = 0;
+    DestroyAllGumps();
+    FreeDeadGumps();
+  }
+}
+
+// The wares' property lists arriving while the shop is open, 2,000 in one read: the shop shows each
+// ware's name from its list, drawn once for the frame that shows them, not once for each list (the
+// read and its frame within one message's budget).
+TEST_F(ShopTest, ManyPropertyListsInOneReadRedrawTheShopOnceForItsFrame) {
+  viewtest::ResetView();
+  useSampleArt();
+  testsupport::SampleUnicodeFonts fonts;
+  testsupport::PresentedScreen screen;
+  CreateMegaCliloc();
+  // A ware without its list is named by its picture's name.
+  const Bytes cliloc = datagen::ClilocBytes({{1042971, "~1_NOTHING~"}, {1020000 + G::kPile, "reagent"}});
+  GetMegaCliloc()->loadBytes(cliloc.data(), cliloc.size());
+  m_waresNamed = true;
+  ShopGump* s = openCrowdedShop();
+  ASSERT_NE(s, nullptr);
+  screen.take();
+  EXPECT_TRUE(rowShowsName(screen, s, 1, u"Reagent at 4 gp", 13540));
+  std::vector<Bytes> lists;
+  for (int i = 0; i < 2000; ++i) lists.push_back(testsupport::PropertyListMessage(kWares + uint32_t(i), 1, {{1042971, u"pear"}}));
+  {
+    const testsupport::ReadCost read;
+    for (const Bytes& list : lists) handle(list);
+    const double frameStart = platform::ThreadCpuMs();
+    screen.take();
+    EXPECT_LE(read.ms() + platform::ThreadCpuMs() - frameStart, kMessageBudgetScaledMs)
+        << "2,000 property lists in one read and the frame after them";
+  }
+  EXPECT_TRUE(rowShowsName(screen, s, 0, u"Pear at 3 gp", 0x4800)) << "the selected row";
+  EXPECT_TRUE(rowShowsName(screen, s, 1, u"Pear at 4 gp", 13540));
 }
 
 }  // namespace
