@@ -5,7 +5,9 @@
 // 30 server windows, the journal full and a paperdoll open for a mobile of the crowd. What is timed is the
 // message and the frame after it, the frame that shows what it changed. Budget: 50 ms of thread CPU.
 // Two cases sum more than one message or frame, as labelled: 300 removals from the open chest that came
-// in one read (handled before the next frame), and a step whose frames run until it ends.
+// in one read (handled before the next frame), and a step whose frames run until it ends. One has no
+// message: the frame in which the mobiles that came last stand (2 s after they came), each leaving its
+// cell among the ground items and coming back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 
 #include "../fuzz/full_world.h"
 #include "fresh_process.h"
+#include "house_in_design.h"
 
 namespace {
 
@@ -257,6 +260,17 @@ const std::vector<Case>& Cases() {
          World().step();
        },
        true},
+      {"0xD8 the largest design to the house being designed, the designer open", houseindesign::LargestDesign(),
+       [] {
+         for (const Bytes& m : houseindesign::HouseInDesign()) World().handle(m);
+         World().step();
+       }},
+      {"no message: the frame in which the 800 mobiles that came last stand still, among the ground items", std::vector<Bytes>{},
+       [] {
+         // A mobile stands once 2 s have passed without a move: the steps up to the one in which they do.
+         const auto* last = static_cast<const Mobile*>(FindItemBySerial(kMoreCrowd));
+         while (GetElapsedTicks(fullworld::g_now + 100, last->lastMoveTime) <= 2000 && !last->standing) World().step();
+       }},
   };
   return cases;
 }
@@ -278,6 +292,6 @@ void BM_MessageOverHeldState(benchmark::State& state) {
         for (int frame = 0; c.untilStepped && g_player->x == x && frame < 30; ++frame) World().step();
       });
 }
-BENCHMARK(BM_MessageOverHeldState)->DenseRange(0, 21)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageOverHeldState)->DenseRange(0, 23)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
