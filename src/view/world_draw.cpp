@@ -36,19 +36,20 @@ void DrawHiddenTranslucent(WorldObject* object, const Rect& clip) {
   SetItemTileFlags(tile, saved);
 }
 
-// The targets by bands of rows of the game window, each target in every band its rows (edges
-// included) reach: an object asks only the targets of the bands it reaches, each once.
+// The targets by bands of rows, each target in every band its rows (edges included) reach: an object
+// asks only the targets of the bands it reaches, each once. The bands are 32 rows high, or higher
+// where the targets span more than 256 bands.
 class TargetBands {
  public:
-  static constexpr int32_t kRows = 32;
-
   explicit TargetBands(const std::vector<WorldDrawTarget>& targets) : m_targets(targets) {
     m_bounds = targets.front().rect;
     for (const WorldDrawTarget& t : targets) {
       m_bounds = Rect{std::min(m_bounds.left, t.rect.left), std::min(m_bounds.top, t.rect.top),
                       std::max(m_bounds.right, t.rect.right), std::max(m_bounds.bottom, t.rect.bottom)};
     }
-    m_bands.resize(static_cast<size_t>(bandOf(m_bounds.bottom)) + 1);
+    const int64_t height = int64_t{m_bounds.bottom} - m_bounds.top + 1;
+    m_rows = std::max<int64_t>(kRows, (height + kMostBands - 1) / kMostBands);
+    m_bands.resize(static_cast<size_t>((height + m_rows - 1) / m_rows));
     for (size_t i = 0; i < targets.size(); ++i)
       for (int32_t b = bandOf(targets[i].rect.top); b <= bandOf(targets[i].rect.bottom); ++b)
         m_bands[static_cast<size_t>(b)].push_back(static_cast<uint32_t>(i));
@@ -69,13 +70,17 @@ class TargetBands {
   }
 
  private:
+  static constexpr int64_t kRows = 32, kMostBands = 256;
+
+  // The band of a row of the game window, those above the first and below the last in them.
   int32_t bandOf(int64_t y) const {
-    const int64_t band = y < 0 ? 0 : y / kRows;
-    return static_cast<int32_t>(m_bands.empty() ? band : std::min<int64_t>(band, static_cast<int64_t>(m_bands.size()) - 1));
+    const int64_t band = (std::max<int64_t>(y, m_bounds.top) - m_bounds.top) / m_rows;
+    return static_cast<int32_t>(std::min<int64_t>(band, static_cast<int64_t>(m_bands.size()) - 1));
   }
 
   const std::vector<WorldDrawTarget>& m_targets;
   Rect m_bounds{};
+  int64_t m_rows = kRows;
   std::vector<std::vector<uint32_t>> m_bands;
 };
 
