@@ -1,5 +1,5 @@
-// Drawing a rectangle of the world: every object of the grid that meets it, in the draw order,
-// each clipped to the rectangle.
+// Drawing rectangles of the world: every object of the grid that meets one, in the draw order, each
+// clipped to each rectangle it meets, in one walk of the grid however many rectangles a frame lists.
 #include <algorithm>
 #include <cstdint>
 #include <span>
