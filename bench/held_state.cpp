@@ -8,6 +8,8 @@
 // (handled before the next frame), and a step whose frames run until it ends. The last cases open a
 // notice board of 3,000 posts or a vendor's shop of 3,447 wares (the crowd's texts up) beside the rest
 // first; two of them time the player's right click, taken from the window's queue, in place of a message.
+// One has no message: the frame in which the mobiles that came last stand (2 s after they came), each
+// leaving its cell among the ground items and coming back.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "../fuzz/full_world.h"
 #include "../fuzz/user_input.h"
 #include "fresh_process.h"
+#include "house_in_design.h"
 
 namespace {
 
@@ -437,6 +440,17 @@ const std::vector<Case>& Cases() {
          return lists;
        }(),
        OpenShopInTheCrowdsTexts},
+      {"0xD8 the largest design to the house being designed, the designer open", houseindesign::LargestDesign(),
+       [] {
+         for (const Bytes& m : houseindesign::HouseInDesign()) World().handle(m);
+         World().step();
+       }},
+      {"no message: the frame in which the 800 mobiles that came last stand still, among the ground items", std::vector<Bytes>{},
+       [] {
+         // A mobile stands once 2 s have passed without a move: the steps up to the one in which they do.
+         const auto* last = static_cast<const Mobile*>(FindItemBySerial(kMoreCrowd));
+         while (GetElapsedTicks(fullworld::g_now + 100, last->lastMoveTime) <= 2000 && !last->standing) World().step();
+       }},
   };
   return cases;
 }
@@ -462,6 +476,10 @@ void BM_MessageOverHeldState(benchmark::State& state) {
         for (int frame = 0; c.untilStepped && g_player->x == x && frame < 30; ++frame) World().step();
       });
 }
-BENCHMARK(BM_MessageOverHeldState)->DenseRange(0, 29)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageOverHeldState)
+    ->DenseRange(0, static_cast<int>(Cases().size()) - 1)
+    ->Iterations(freshrun::Runs(5))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

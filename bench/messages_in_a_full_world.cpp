@@ -28,8 +28,8 @@
 
 #include "../fuzz/full_world.h"
 #include "datagen/house_tables.h"
-#include "datagen/multi_data.h"
 #include "fresh_process.h"
+#include "house_in_design.h"
 #include "windows/item_prop_gump.h"
 #include "windows/skill_gump.h"
 #include "windows/skills.h"
@@ -89,11 +89,7 @@ Bytes SkillList(uint8_t kind) {
   return fullworld::Finish(m);
 }
 
-Bytes General(uint16_t sub) {
-  Bytes m = fullworld::Begin(0xBF);
-  fullworld::Put16(m, sub);
-  return m;
-}
+using houseindesign::General;
 
 // 0xBF 0x06 1: the player and nine of the crowd.
 Bytes PartyMembers() {
@@ -224,55 +220,10 @@ Bytes MostProperties() {
   return fullworld::Finish(m);
 }
 
-// The house designer: a custom house beside the player, its designer opened by the server (0xBF 0x20
-// kind 4), then the largest design one message carries (64 planes of 1,023 pieces each, compression
-// type 3) to it.
-constexpr uint32_t kHouse = 0x40000050;
-
-Bytes DesignerNotice(uint8_t kind, uint16_t graphic, uint8_t x, uint8_t y, uint8_t z) {
-  Bytes m = General(0x20);
-  fullworld::Put32(m, kHouse);
-  fullworld::Put8(m, kind);
-  fullworld::Put16(m, graphic);
-  fullworld::Put16(m, x);
-  fullworld::Put16(m, y);
-  fullworld::Put8(m, z);
-  return fullworld::Finish(m);
-}
-
-std::vector<Bytes> HouseInDesign() {
-  return {fullworld::WorldItem(kHouse, static_cast<uint16_t>(0x4000 | datagen::kHouseFoundationMulti), fullworld::kX - 2,
-                               fullworld::kY, fullworld::kZ - 7),
-          DesignerNotice(4, 0, 0, 0, 0)};
-}
-
-Bytes LargestDesign() {
-  Bytes records;
-  for (int i = 0; i < 1023; ++i)
-    records.insert(records.end(), {uint8_t(datagen::HousePieces::kWall >> 8), uint8_t(datagen::HousePieces::kWall), 1, 1});
-  const Bytes packed = fullworld::Compressed(records);
-  Bytes data = {64};
-  for (int plane = 0; plane < 64; ++plane) {
-    const size_t u = records.size(), c = packed.size();
-    data.insert(data.end(), {0x11, uint8_t(u), uint8_t(c), uint8_t(((u >> 8) << 4) | (c >> 8))});
-    data.insert(data.end(), packed.begin(), packed.end());
-  }
-  Bytes m = fullworld::Begin(0xD8);
-  fullworld::Put8(m, 3);
-  fullworld::Put8(m, 0);
-  fullworld::Put32(m, kHouse);
-  fullworld::Put32(m, 1);
-  fullworld::Put16(m, 0xFFFF);
-  fullworld::Put16(m, static_cast<uint16_t>(data.size()));
-  m.insert(m.end(), data.begin(), data.end());
-  return fullworld::Finish(m);
-}
-
-std::vector<Bytes> LargestHouseInDesign() {
-  std::vector<Bytes> messages = HouseInDesign();
-  messages.push_back(LargestDesign());
-  return messages;
-}
+using houseindesign::DesignerNotice;
+using houseindesign::HouseInDesign;
+using houseindesign::LargestDesign;
+using houseindesign::LargestHouseInDesign;
 
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {

@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "graphics/rect.h"
 
 constexpr int kDirtyRectCapacity = 256;
 constexpr int kDirtyRectRaisedCapacity = 1024;
+// Up to this many listed rectangles a frame redraws as listed; more are covered by tiles of this size.
+constexpr int kDirtyRectsDrawnAsListed = 16;
+constexpr int kDirtyTile = 32;
 
 extern Rect g_dirtyRects[kDirtyRectRaisedCapacity];
 extern int g_dirtyRectCount;
@@ -35,6 +39,13 @@ void ScrollScreenAndInvalidate(int dx, int dy);
 void InvalidateScreen();
 // As InvalidateScreen, even while a full redraw is pending.
 void ResetScreen();
+
+// What a redraw draws of the listed rectangles, none overlapping another nor the ring seam: the
+// rectangles themselves while they are few; else the tiles of the game window they touch, joined
+// along each row and then down into blocks. A frame of thousands of small changes all over the view
+// then draws each object into a few blocks, not into each of hundreds of rectangles it meets, at the
+// price of the pixels of the tiles' rims drawn again as they were.
+void CoverDirtyRects(std::vector<Rect>& cover);
 
 // Where a rectangle of the game window starts in the ring: game-window pixel (x, y) of it is
 // g_backBuffer[origin + y * W + x], every such index inside the buffer. None for an empty rectangle

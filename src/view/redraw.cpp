@@ -22,19 +22,25 @@ namespace {
 
 std::vector<Rect> g_redrawnRects;
 
-// Draws one listed rectangle from the ring start. The rectangle lies on one side of the seam, so
-// origin + y*W + x stays inside the buffer for every pixel of it.
-void RedrawRect(Rect r) {
-  r = ClampToGameWindow(r);
-  if (r.isEmpty()) return;
-  std::optional<ptrdiff_t> origin = RingOriginOfRect(r);
-  if (!origin) return;
-  g_redrawnRects.push_back(r);
-  DrawWorldRect(r, g_backBuffer, *origin);
-  if (g_optColoredLighting) {
-    RenderColoredLight(r, g_backBuffer, *origin);
-  } else {
-    RenderLight(r, g_backBuffer, *origin);
+// Draws the world into the rectangles that cover the listed ones, in one walk, then the light pass
+// into each. Each lies on one side of the seam, so origin + y*W + x stays inside the buffer for every
+// pixel of it.
+void RedrawListedRects() {
+  static std::vector<Rect> cover;
+  static std::vector<WorldDrawTarget> targets;
+  CoverDirtyRects(cover);
+  targets.clear();
+  for (const Rect& r : cover) {
+    if (std::optional<ptrdiff_t> origin = RingOriginOfRect(r)) targets.push_back({r, *origin});
+  }
+  DrawWorldRects(targets, g_backBuffer);
+  for (const WorldDrawTarget& t : targets) {
+    g_redrawnRects.push_back(t.rect);
+    if (g_optColoredLighting) {
+      RenderColoredLight(t.rect, g_backBuffer, t.origin);
+    } else {
+      RenderLight(t.rect, g_backBuffer, t.origin);
+    }
   }
 }
 
@@ -63,7 +69,7 @@ void RedrawDirtyRects() {
   const bool preview = IsMultiPreviewActive();
   if (preview) PlaceMultiPreviewAtCursor();
   if (g_backBuffer) {
-    for (int i = 0; i < g_dirtyRectCount; ++i) RedrawRect(g_dirtyRects[i]);
+    RedrawListedRects();
   }
   g_fullRedrawPending = false;
   g_dirtyRectCount = 0;

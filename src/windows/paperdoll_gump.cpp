@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/def_tables.h"
 #include "base/tick.h"
@@ -228,6 +229,19 @@ void DrawSlot(Bitmap16& picture, int y, const Item* item) {
   SetBlitTargetOrigin(saved.base, saved.origin, saved.pitch);
 }
 
+// The paperdolls open: what a mobile wears changes the paperdolls of that mobile, asked for each
+// item it puts on or takes off (thousands when a crowd leaves the world), and a few paperdolls stand
+// among hundreds of windows.
+std::vector<PaperdollGump*>& OpenPaperdolls() {
+  static std::vector<PaperdollGump*> open;
+  return open;
+}
+
+void ForgetPaperdoll(PaperdollGump* paperdoll) {
+  std::vector<PaperdollGump*>& open = OpenPaperdolls();
+  open.erase(std::remove(open.begin(), open.end(), paperdoll), open.end());
+}
+
 }  // namespace
 
 PaperdollGump::PaperdollGump(int x_, int y_, WorldObject* mobile_, int width_, int height_, const char* title_,
@@ -238,6 +252,7 @@ PaperdollGump::PaperdollGump(int x_, int y_, WorldObject* mobile_, int width_, i
   if (title_) title.assign(title_, strnlen(title_, 60));
   isOwn = KZ_IS_VALID(mobile_) && mobile_->isPlayer();
   if (KZ_IS_VALID(mobile_)) mobile_->gump = this;
+  OpenPaperdolls().push_back(this);
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
   int mw = 0, mh = 0;
   GetGumpSize(kPaperdollMinimizedArt, mw, mh);
@@ -330,11 +345,14 @@ void PaperdollGump::setWarMode(int warMode) {
   warButton->hoverArt = base + 2;
 }
 
+PaperdollGump::~PaperdollGump() { ForgetPaperdoll(this); }
+
 Mobile* PaperdollGump::mobile() const {
   return KZ_IS_VALID(owner) && owner->isMobile() ? static_cast<Mobile*>(owner) : nullptr;
 }
 
 void PaperdollGump::onDestroy() {
+  ForgetPaperdoll(this);
   if (KZ_IS_VALID(owner) && owner->gump == this) owner->gump = nullptr;
   if (g_previewPaperdoll == this) g_previewPaperdoll = nullptr;
   for (BarkGump* text : ShownBarkGumps()) {
@@ -643,10 +661,8 @@ PaperdollGump* FindPaperdollOf(uint32_t serial) {
 }
 
 void InvalidatePaperdollsOf(uint32_t serial) {
-  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-    if (!KZ_IS_VALID(g)) break;
-    if (!g->isPaperdollGump() || !KZ_IS_VALID(g->owner) || g->owner->serial != serial) continue;
-    auto* paperdoll = static_cast<PaperdollGump*>(g);
+  for (PaperdollGump* paperdoll : OpenPaperdolls()) {
+    if (!KZ_IS_VALID(paperdoll->owner) || paperdoll->owner->serial != serial) continue;
     paperdoll->invalidate();
     if (Mobile* m = paperdoll->mobile()) paperdoll->setWarMode(m->warMode);
   }

@@ -18,6 +18,7 @@ class PaperdollGump : public Gump {
  public:
   // The pictures and buttons; the player's own takes the saved layout's place and minimized state.
   PaperdollGump(int x, int y, WorldObject* mobile, int width, int height, const char* title, int warMode);
+  ~PaperdollGump() override;
 
   void draw(const Rect& clip) override;
   bool hitTest(int localX, int localY) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "base/def_tables.h"
 #include "graphics/hues.h"
@@ -150,6 +151,14 @@ const StaticItem* FindSeatUnder(const Mobile& m, int* seatIndex) {
 }  // namespace
 
 int FindSeatIndex(int graphic) {
+  // Asked of every item under every mobile each time it is placed or drawn, where most items are no
+  // seat: those are told by one bit.
+  static const std::vector<bool> isSeat = [] {
+    std::vector<bool> bits(0x10000, false);
+    for (const SeatRecord& seat : Seats()) bits[seat.graphic] = true;
+    return bits;
+  }();
+  if (graphic < 0 || graphic >= 0x10000 || !isSeat[static_cast<size_t>(graphic)]) return -1;
   const std::vector<SeatRecord>& seats = Seats();
   for (size_t i = 0; i < seats.size(); ++i)
     if (seats[i].graphic == graphic) return static_cast<int>(i);

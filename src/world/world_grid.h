@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "graphics/rect.h"
 
@@ -85,3 +86,12 @@ void ReleaseBandObjects(ContainerItem* owner);
 // Draws the world into the game-window rectangle; game-window pixel (x, y) of it is
 // base[origin + y * W + x] with W the back buffer's width.
 void DrawWorldRect(const Rect& rect, uint16_t* base, ptrdiff_t origin);
+// One rectangle of a redraw, addressed as DrawWorldRect addresses it.
+struct WorldDrawTarget {
+  Rect rect;
+  ptrdiff_t origin;
+};
+// Draws the world into rectangles none of which overlaps another, in one walk of the grid: each
+// object is drawn into each rectangle it meets, clipped to it, so that every rectangle gets what a
+// walk of its own would draw into it, whatever the number of rectangles.
+void DrawWorldRects(std::span<const WorldDrawTarget> targets, uint16_t* base);

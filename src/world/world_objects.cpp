@@ -503,10 +503,11 @@ void Item::leaveWorld() {
       NotifyShopItemChanged(serial, formerParent->parent->serial);
     }
   }
-  // A status bar of a party member or of the player stays open; every other window goes.
-  const bool kept = (g_player != nullptr && serial == g_player->serial) ||
-                    (serial != 0 && g_worldHooks.isPartyMember && g_worldHooks.isPartyMember(serial));
-  const bool keepDetail = detailGump != nullptr && kept;
+  // A status bar of a party member or of the player stays open; every other window goes. The party is
+  // asked only of an object that has one: thousands leave the world at once.
+  const bool keepDetail = detailGump != nullptr &&
+                          ((g_player != nullptr && serial == g_player->serial) ||
+                           (serial != 0 && g_worldHooks.isPartyMember && g_worldHooks.isPartyMember(serial)));
   if (!keepDetail) DeleteGump(detailGump);
   DeleteGump(secondGump);
   DeleteGump(amountGump);

@@ -11,6 +11,7 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
+#include "graphics/rle_art.h"
 #include "gump/gump_manager.h"
 #include "gump/minimize.h"
 #include "gump/tooltip.h"
@@ -23,6 +24,7 @@
 #include "shell/main_window.h"
 #include "support/base_dir.h"
 #include "support/screen_text.h"
+#include "support/world_messages.h"
 #include "datagen/dataset.h"
 #include "text/bark_gump.h"
 #include "view/gump_art_source.h"
@@ -447,6 +449,34 @@ TEST_F(PaperdollTest, AnothersItemsLiftOnlyWithTheServersFlag) {
     p->destroy();
     FreeDeadGumps();
   }
+}
+
+// What a mobile puts on and takes off shows in its open paperdoll the next time it is drawn, and in
+// no other: the player's paperdoll and another's stand open side by side.
+TEST_F(PaperdollTest, WhatAMobilePutsOnOrTakesOffShowsInItsOwnPaperdoll) {
+  groundMobile(kOther);
+  wear(kShirt, G::kShirt, 5, kTestPlayerSerial);
+  wear(kOtherShirt, G::kShirt, 5, kOther);
+  PaperdollGump* mine = open(kTestPlayerSerial);
+  PaperdollGump* theirs = open(kOther);
+  ASSERT_NE(mine, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  std::vector<uint16_t> screen(640 * 480);
+  // The helm's place on the figure, as the paperdoll's picture shows it once drawn.
+  auto helmSpot = [&](PaperdollGump* p) {
+    SetBlitTarget(screen.data(), 640);
+    p->draw(Rect{0, 0, 640, 480});
+    SetBlitTarget(nullptr, 0);
+    const Bitmap16& b = *p->layers[0].bitmap;
+    return b.pixels[static_cast<size_t>(19 + 10) * b.width + 8 + 10];
+  };
+  EXPECT_EQ(helmSpot(theirs), kShirtColour);
+  EXPECT_EQ(helmSpot(mine), kShirtColour);
+  wear(kHelm, G::kHelm, 6, kOther);
+  EXPECT_EQ(helmSpot(theirs), kHelmColour) << "put on";
+  EXPECT_EQ(helmSpot(mine), kShirtColour);
+  handle(testsupport::DeleteObjectMessage(kHelm));
+  EXPECT_EQ(helmSpot(theirs), kShirtColour) << "taken off";
 }
 
 }  // namespace
