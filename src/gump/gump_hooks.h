@@ -11,6 +11,9 @@ struct GumpHooks {
   // brought up to date just before the frame is presented.
   void (*keepMenuBarInFront)() = nullptr;
   void (*beforePresent)() = nullptr;
+  // Before the layer looks at the pictures: the windows whose pictures follow the world draw what
+  // changed since the last frame (a container's window, once however many of its items came or went).
+  void (*bringPicturesUpToDate)() = nullptr;
   // Each gump update: the game's windows that step with it (before: the radar; after: the item
   // property popup that follows the mouse and the name plates).
   void (*beforeGumpUpdate)() = nullptr;

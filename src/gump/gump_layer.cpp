@@ -371,6 +371,7 @@ void RememberShown() {
 
 void RedrawPass(const Rect& rect, bool present) {
   if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
+  if (g_gumpHooks.bringPicturesUpToDate) g_gumpHooks.bringPicturesUpToDate();
   KeepOpeningWindowsClearOfMenuBar();
   ShowTooltipIfDue();
   g_bitmapWrites.quiet = true;
@@ -510,6 +511,7 @@ void RedrawGumpLayer(const Rect& rect, bool present) {
 void RedrawGumpLayerChanges(const Rect* world, int worldCount) {
   DeadGumpScope freeAfterPass;
   if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
+  if (g_gumpHooks.bringPicturesUpToDate) g_gumpHooks.bringPicturesUpToDate();
   KeepOpeningWindowsClearOfMenuBar();
   ShowTooltipIfDue();
   ScreenDamage damage;

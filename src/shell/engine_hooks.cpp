@@ -248,6 +248,7 @@ void ForgetBoardMessageBox(Gump* parent, Gump* box) {
 void InstallGumpHooks() {
   g_gumpHooks.keepMenuBarInFront = KeepMenuBarInFront;
   g_gumpHooks.beforePresent = RefreshStatusWindows;
+  g_gumpHooks.bringPicturesUpToDate = RedrawChangedContainerWindows;
   g_gumpHooks.beforeGumpUpdate = StepRadar;
   g_gumpHooks.afterGumpUpdate = StepHoverWindows;
   g_gumpHooks.gumpSystemReset = ForgetGameWindows;

@@ -414,5 +414,116 @@ TEST_F(ContainerFillTest, AGameBoardStacksItsPiecesByTheirPlaceWhateverOrderThey
   EXPECT_EQ(DifferingPixels(shownBoard(*window), filled), 0u);
 }
 
+// Many changes in one read, the frame only after the last: a chest and a game board, each full, lose
+// items (0x1D), have items moved within them and put over the others (0x25) and taken out (0x2E). The
+// frame after them shows what the windows drawn whole show.
+TEST_P(ContainerFillOnScreenTest, ManyChangesInOneReadShowAsTheWindowsDrawnWholeShowThem) {
+  constexpr uint32_t kBoard = 0x40000e00, kFirstPiece = 0x40000e10, kFirstHeld = 0x40001000;
+  constexpr uint16_t kSquare = 13700, kTall = 13701;
+  ownPieceArt(kSquare, 20, 20, true);
+  ownPieceArt(kTall, 12, 30, true);
+  groundItem(kChest, G::kContainer);
+  auto* board = new ContainerItem(kBoard, 4006, 0, 1);
+  board->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+  ContainerGump* chest = open(kChest, 60, 200, 40);
+  ContainerGump* boardWindow = open(kBoard, 2330, 420, 40);
+  ASSERT_TRUE(chest != nullptr && boardWindow != nullptr);
+  std::vector<ContainedItem> held, pieces;
+  for (int i = 0; i < 150; ++i) {
+    held.push_back({kFirstHeld + uint32_t(i), G::kPile, 0, uint16_t(i % 4 == 0 ? 5 : 1), uint16_t(45 + (i * 37) % 125),
+                    uint16_t(66 + (i * 23) % 78), kChest, uint16_t(2 + i * 19)});
+    pieces.push_back({kFirstPiece + uint32_t(i), i % 3 == 0 ? kTall : kSquare, 0, 1, uint16_t((i * 37) % 270),
+                      uint16_t((i * 53) % 220), kBoard, uint16_t(3 + i * 17)});
+  }
+  handle(testsupport::ContainerContentMessage(held));
+  handle(testsupport::ContainerContentMessage(pieces));
+  tick(33);
+  RenderFrame();
+  const std::vector<uint16_t> before = capture->pixels();
+
+  for (int i = 0; i < 150; i += 3) handle(testsupport::DeleteObjectMessage(kFirstHeld + uint32_t(i)));
+  for (int i = 1; i < 150; i += 10) {
+    ContainedItem moved = held[size_t(i)];
+    moved.x = uint16_t(45 + (moved.x * 7) % 125);
+    moved.y = uint16_t(66 + (moved.y * 3) % 78);
+    handle(testsupport::ContainerItemMessage(moved));
+  }
+  for (int i = 0; i < 5; ++i)
+    handle(testsupport::ContainerItemMessage({kFirstHeld + 500 + uint32_t(i), G::kPile, 0, 5, uint16_t(60 + i * 20), 90, kChest, uint16_t(2900 - i)}));
+  handle(testsupport::EquipItemMessage(kFirstHeld + 2, G::kShirt, 0, 5, kMobile, 0));
+  for (int i = 0; i < 150; i += 4) handle(testsupport::DeleteObjectMessage(kFirstPiece + uint32_t(i)));
+  for (int i = 2; i < 150; i += 12) {
+    ContainedItem moved = pieces[size_t(i)];
+    moved.y = uint16_t((moved.y + 90) % 220);
+    handle(testsupport::ContainerItemMessage(moved));
+  }
+  tick(33);
+  RenderFrame();
+  const std::vector<uint16_t> shown = capture->pixels();
+  EXPECT_GT(DifferingPixels(shown, before), 0u) << "the changes are seen on screen";
+  EXPECT_EQ(DifferingPixels(shown, drawnWhole()), 0u);
+}
+
+// A worn list that takes thousands of items out of an open chest (here 7,000 of 10,341) costs what
+// the items cost, not what the chest's window holds for each of them: within the message budget
+// (each item taken drew the window again where it stood, walking all the chest holds). The frame
+// after it shows the chest drawn whole.
+TEST_F(ContainerFillTest, AWornListTakingThousandsOfItemsOutOfAnOpenChestKeepsWithinTheBudget) {
+  constexpr uint32_t kFirstHeld = 0x40100000;
+  constexpr int kMostRecords = (0xFFFF - 5) / 19;  // 3,447
+  groundItem(kChest, G::kContainer);
+  ASSERT_NE(open(kChest, 60, 200, 40), nullptr);
+  for (int k = 0; k < 3; ++k) {
+    std::vector<ContainedItem> held;
+    for (int i = 0; i < kMostRecords; ++i) {
+      const int n = k * kMostRecords + i;
+      held.push_back({kFirstHeld + uint32_t(n), G::kPile, 0, 1, uint16_t(45 + (n * 37) % 125), uint16_t(66 + (n * 23) % 78),
+                      kChest, uint16_t(2 + n % 2000)});
+    }
+    // A 0x3C whose first record is for the chest empties it first: the later ones start with a record
+    // for what holds nothing (the pile on the ground), which adds nothing.
+    if (k > 0) held[0].container = kPile;
+    handle(testsupport::ContainerContentMessage(held));
+  }
+  tick(33);
+  RenderFrame();
+  std::vector<testsupport::WornItem> worn;
+  for (int i = 0; i < 7000; ++i) worn.push_back({kFirstHeld + uint32_t(i * 10341 / 7000), G::kPile, uint8_t(1 + i % 24), {}});
+  handle(testsupport::MobileIncomingMessage({kMobile, 0x190, uint16_t(worldtest::kPlayerX + 3), uint16_t(worldtest::kPlayerY - 3), 0, 2, 0, 0, 1}, worn));
+  Mobile* wearer = static_cast<Mobile*>(FindObjectBySerial(kMobile));
+  ASSERT_NE(wearer, nullptr);
+  EXPECT_EQ(wearer->layers[1], FindObjectBySerial(worn[6984].serial));
+  tick(33);
+  RenderFrame();
+  const std::vector<uint16_t> shown = capture->pixels();
+  EXPECT_EQ(DifferingPixels(shown, drawnWhole()), 0u);
+}
+
+// An item removed leaves its place in the chest's window empty before the frame shows it: a press
+// there and a move, where the window now shows nothing (no art under the item), do not take hold of
+// the window (a press on the window where no item lies drags it).
+TEST_F(ContainerFillTest, APressWhereARemovedItemStoodFindsTheWindowAsItIsNow) {
+  // The chest's art covers its left 120 columns; the rest of the window is what its items show.
+  datagen::AsciiArt art;
+  art.legend = {{'#', kWindowInk}, {'.', 0}};
+  art.rows.assign(170, std::string(120, '#') + std::string(80, '.'));
+  m_ownGumpArts[60] = OwnArt{datagen::EncodeGumpArt(art), datagen::GumpSizeExtra(200, 170)};
+  GetArtCache().clear();
+  groundItem(kChest, G::kContainer);
+  ContainerGump* chest = open(kChest, 60, 200, 40);
+  ASSERT_NE(chest, nullptr);
+  handle(testsupport::ContainerContentMessage({{kFirstItem, G::kPile, 0, 1, 150, 125, kChest, 900}}));
+  tick(33);
+  RenderFrame();
+  const int x = chest->x + 157, y = chest->y + 132;
+  handle(testsupport::DeleteObjectMessage(kFirstItem));
+  button(Msg::LButtonDown, x, y);
+  pointAt(x + 10, y + 10);
+  tick(33);
+  button(Msg::LButtonUp, x + 10, y + 10);
+  EXPECT_EQ(chest->x, 200);
+  EXPECT_EQ(chest->y, 40);
+}
+
 }  // namespace
 }  // namespace pointer_test
