@@ -2,7 +2,9 @@
 // pointer passes over them and the player's hand lifts one and drops it: after each change the frame
 // shows exactly what the windows drawn whole once show. Each change arrives as a player meets it (a server message through its handler, the
 // pointer through the hover step); the windows open as the server opens them (0x24).
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -341,7 +343,7 @@ TEST_F(ContainerFillTest, AnItemPutInAnyBoxStandsInsideItsItemArea) {
 // A game board shows its pieces stacked by where they lie on it, whatever order they came in: a board
 // of 150 pieces filled out of order by a 0x3C and by 0x25s, some taken off and some moved, shows what
 // the same pieces sent at once in one 0x3C show. A piece sent below the board's bottom lies where the
-// window keeps it, in its last row, and stacks as a piece sent there does.
+// window keeps it, in its last row, and stacks by where it was sent: below every piece, so over them.
 TEST_F(ContainerFillTest, AGameBoardStacksItsPiecesByTheirPlaceWhateverOrderTheyCameIn) {
   constexpr uint32_t kBoard = 0x40000d00, kFirstPiece = 0x40000d10;
   constexpr uint16_t kSquare = 13700, kTall = 13701;
@@ -378,8 +380,8 @@ TEST_F(ContainerFillTest, AGameBoardStacksItsPiecesByTheirPlaceWhateverOrderThey
     shifted.y = uint16_t(200 - shifted.y);
     handle(testsupport::ContainerItemMessage(shifted));
   }
-  // A piece low on the board, then a taller one sent far below it, which the window keeps at 199:
-  // above the first, so under it.
+  // A piece low on the board, then a taller one sent far below it, which the window keeps at 199 but
+  // which stacks as sent: over the first.
   handle(testsupport::ContainerItemMessage(piece(kPieces, 100, 205, kSquare)));
   handle(testsupport::ContainerItemMessage(piece(kPieces + 1, 100, 5000, kTall)));
   tick(33);
@@ -407,7 +409,7 @@ TEST_F(ContainerFillTest, AGameBoardStacksItsPiecesByTheirPlaceWhateverOrderThey
     if (moved(i)) atOnce.push_back(pieces[size_t(i)]);
   }
   atOnce.push_back(piece(kPieces, 100, 205, kSquare));
-  atOnce.push_back(piece(kPieces + 1, 100, 199, kTall));
+  atOnce.push_back(piece(kPieces + 1, 100, 5000, kTall));
   handle(testsupport::ContainerContentMessage(atOnce));
   tick(33);
   RenderFrame();
@@ -523,6 +525,110 @@ TEST_F(ContainerFillTest, APressWhereARemovedItemStoodFindsTheWindowAsItIsNow) {
   button(Msg::LButtonUp, x + 10, y + 10);
   EXPECT_EQ(chest->x, 200);
   EXPECT_EQ(chest->y, 40);
+}
+
+// A vendor's stock box and a game board keep their items in order of a key (the stock by x, the
+// board by y, lowest last), each new item put before the first item whose key is not below the key of
+// the place it was sent to; the window then keeps it inside its item area, which may move it beyond
+// others. Random adds (0x25, 0x3C), moves and deletes (0x1D), many sent outside the item area, against
+// that walk from the first item: the windows stack the items as the walk orders them.
+TEST_F(ContainerFillTest, ABoxThatKeepsItsItemsInOrderPutsEachWhereAWalkFromItsFirstItemPutsIt) {
+  constexpr uint16_t kSquare = 13700, kTall = 13701;
+  ownPieceArt(kSquare, 20, 20, false);
+  ownPieceArt(kTall, 12, 30, false);
+  groundItem(kChest, G::kContainer);  // where each contents message's first record goes
+  struct Box {
+    const char* name;
+    uint16_t graphic, art;
+    Rect area;
+  };
+  const Box boxes[] = {{"the vendor's stock box", G::kVendorStock, 71, {16, 10, 148, 138}},
+                       {"the game board", 4006, 2330, {0, 0, 282, 230}}};
+  std::mt19937 random(6);
+  for (const Box& b : boxes) {
+    const uint32_t box = 0x40000f00, first = 0x40001000;
+    auto* container = new ContainerItem(box, b.graphic, 0, 1);
+    container->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+    ASSERT_NE(open(box, b.art, 150, 60), nullptr) << b.name;
+    const bool board = b.graphic == 4006;
+    // The walk: each item's serial and the key of where it stands.
+    std::vector<std::pair<uint32_t, int32_t>> walk;
+    auto keyOf = [&](int x, int y) { return board ? -y : x; };
+    auto coordinate = [&] { return random() % 5 == 0 ? uint16_t(65536 - 1 - random() % 100) : uint16_t(random() % 400); };
+    auto item = [&](uint32_t serial) {
+      const uint16_t graphic = board ? (random() % 2 ? kTall : kSquare) : G::kPile;
+      return ContainedItem{serial, graphic, 0, 1, coordinate(), coordinate(), box, uint16_t(random() % 2000)};
+    };
+    auto gone = [&](uint32_t serial) { std::erase_if(walk, [serial](const auto& w) { return w.first == serial; }); };
+    auto added = [&](const ContainedItem& it) {
+      gone(it.serial);
+      int x = int16_t(it.x), y = int16_t(it.y);
+      const int sent = keyOf(x, y);
+      const int w = board ? (it.graphic == kTall ? 12 : 20) : 16, h = board ? (it.graphic == kTall ? 30 : 20) : 16;
+      if (b.area.left >= x) x = b.area.left + 1;
+      if (x + w >= b.area.right) x = b.area.right - w - 1;
+      if (b.area.top >= y) y = b.area.top + 1;
+      if (y + h >= b.area.bottom) y = b.area.bottom - h - 1;
+      auto at = std::find_if(walk.begin(), walk.end(), [sent](const auto& w) { return w.second >= sent; });
+      walk.insert(at, {it.serial, keyOf(x, y)});
+    };
+    std::vector<ContainedItem> filling;
+    for (uint32_t i = 0; i < 100; ++i) filling.push_back(item(first + i));
+    handle(testsupport::ContainerContentMessage(filling));
+    for (const ContainedItem& it : filling) added(it);
+    for (int step = 0; step < 600; ++step) {
+      const int what = int(random() % 10);
+      if (what < 6) {
+        const ContainedItem it = item(first + random() % 300);
+        handle(testsupport::ContainerItemMessage(it));
+        added(it);
+      } else if (what < 9) {
+        const uint32_t serial = first + random() % 300;
+        handle(testsupport::DeleteObjectMessage(serial));
+        gone(serial);
+      } else {
+        std::vector<ContainedItem> more = {{first + 999, G::kPile, 0, 1, 30, 30, kChest, 0}};
+        for (int i = 0; i < 12; ++i) more.push_back(item(first + random() % 300));
+        handle(testsupport::ContainerContentMessage(more));
+        for (size_t i = 1; i < more.size(); ++i) added(more[i]);
+      }
+      std::vector<uint32_t> held, walked;
+      for (const Item* i = container->contents; i != nullptr; i = static_cast<const Item*>(i->worldNext)) held.push_back(i->serial);
+      for (const auto& w : walk) walked.push_back(w.first);
+      ASSERT_EQ(held, walked) << b.name << ", step " << step;
+    }
+    handle(testsupport::DeleteObjectMessage(box));
+    FreeDeadGumps();
+  }
+}
+
+// Two pieces the board keeps at one place (both sent above its first row, which stacks them after
+// every piece): the first that came lies on top, as it is first in the board's order, and a press that
+// lifts takes it.
+TEST_F(ContainerFillTest, TwoPiecesKeptAtOnePlaceShowTheFirstThatCameOnTopAndGiveItToThePlayer) {
+  constexpr uint32_t kBoard = 0x40000f00, kFirst = 0x40000f10, kSecond = 0x40000f11;
+  constexpr uint16_t kSquare = 13700;
+  ownPieceArt(kSquare, 20, 20, false);
+  auto* board = new ContainerItem(kBoard, 4006, 0, 1);
+  board->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+  ContainerGump* window = open(kBoard, 2330, 150, 60);
+  ASSERT_NE(window, nullptr);
+  // Kept at 100, 1, under the board's band of 20.
+  const int x = window->x + 110, y = window->y + 20 + 11;
+  handle(testsupport::ContainerItemMessage({kFirst, kSquare, 0, 1, 100, uint16_t(-500), kBoard, 1000}));
+  tick(33);
+  RenderFrame();
+  const uint16_t firstShown = capture->pixel(x, y);
+  handle(testsupport::ContainerItemMessage({kSecond, kSquare, 0, 1, 100, uint16_t(-300), kBoard, 2000}));
+  tick(33);
+  RenderFrame();
+  EXPECT_EQ(capture->pixel(x, y), firstShown) << "the second lies under the first";
+  button(Msg::LButtonDown, x, y);
+  pointAt(x + 8, y);
+  tick(33);
+  const std::vector<Bytes> lifts = sentWithId(0x07);
+  ASSERT_EQ(lifts.size(), 1u);
+  EXPECT_EQ(lifts[0], Cat({{0x07}, testsupport::B32(kFirst), testsupport::B16(1)}));
 }
 
 }  // namespace
