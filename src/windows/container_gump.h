@@ -131,7 +131,8 @@ extern int g_containerAnimationThreshold;
 // applied (g_containerRedrawDeferred), else before the next frame: once, however many of its items
 // change in between.
 void RedrawContainerWindow(Gump* window);
-// A window changes left to draw drawn now: input acts on what it shows.
+// Draws now what changes left a container's or a spellbook's window to draw: input acts on what the
+// window shows.
 void BringContainerWindowUpToDate(Gump* window);
 // The end of a contents message, and the moment before a frame: each window changed since shows what
 // its container now holds, drawn once (a container's window only the items a contents message put over
