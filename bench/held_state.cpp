@@ -366,6 +366,48 @@ std::vector<Bytes> EachDeleted(const std::function<uint32_t(int)>& serial, int c
   return messages;
 }
 
+// A mobile of the crowd sent again wearing items of the open chest, as many as the message holds, on
+// every layer in turn: each taken out of the chest's window.
+Bytes WearingChestItems() {
+  Bytes m = fullworld::Begin(0x78);
+  fullworld::Put32(m, CrowdSerial(500));
+  fullworld::Put16(m, 0x190);
+  fullworld::Put16(m, static_cast<uint16_t>(fullworld::kX + 2));
+  fullworld::Put16(m, static_cast<uint16_t>(fullworld::kY - 2));
+  fullworld::Put8(m, static_cast<uint8_t>(fullworld::kZ));
+  fullworld::Put8(m, 2);
+  fullworld::Put16(m, 0);
+  fullworld::Put8(m, 0);
+  fullworld::Put8(m, 1);
+  for (int i = 0; m.size() + 7 + 4 <= 0xFFFF; ++i) {
+    fullworld::Put32(m, ChestItem(i % 9, 1 + i / 9));
+    fullworld::Put16(m, G::kPile);
+    fullworld::Put8(m, static_cast<uint8_t>(1 + i % 24));
+  }
+  fullworld::Put32(m, 0);
+  return fullworld::Finish(m);
+}
+
+// A box beside the chest filled as the chest is (the first record of each message into the backpack),
+// its window never opened.
+constexpr uint32_t kClosedBox = 0x40000021;
+constexpr uint32_t kClosedBoxItems = 0x40900000;
+
+uint32_t ClosedBoxItem(int k, int i) { return kClosedBoxItems + static_cast<uint32_t>(k) * 0x10000 + static_cast<uint32_t>(i); }
+
+void FillClosedBox() {
+  World().handle(fullworld::WorldItem(kClosedBox, G::kChest, fullworld::kX + 1, fullworld::kY, fullworld::kZ));
+  for (int k = 0; k < Scaled(kChestMessages); ++k) {
+    Bytes m = fullworld::Begin(0x3C);
+    fullworld::Put16(m, kMostRecords);
+    m = Record(m, ClosedBoxItem(k, 0), G::kPile, 50, 80, fullworld::kBackpack);
+    for (int i = 1; i < kMostRecords; ++i)
+      m = Record(m, ClosedBoxItem(k, i), G::kPile, 45 + (i * 37) % 110, 66 + (i * 23) % 74, kClosedBox);
+    World().handle(fullworld::Finish(m));
+  }
+  World().step();
+}
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"0x1D an item of the open chest", Delete(ChestItem(4, 1700))},
@@ -451,6 +493,15 @@ const std::vector<Case>& Cases() {
          const auto* last = static_cast<const Mobile*>(FindItemBySerial(kMoreCrowd));
          while (GetElapsedTicks(fullworld::g_now + 100, last->lastMoveTime) <= 2000 && !last->standing) World().step();
        }},
+      {"0x78 a mobile of the crowd wearing 7,280 items of the open chest, each taken out of its window", WearingChestItems()},
+      {"300 0x25 items of the open chest moved within it, one message each",
+       [] {
+         std::vector<Bytes> moved;
+         for (int i = 0; i < 300; ++i) moved.push_back(OneItem(ChestItem(i % 9, 1 + i * 11), fullworld::kChest, 45 + (i * 29) % 110, 66 + (i * 17) % 74));
+         return moved;
+       }()},
+      {"300 0x1D items of a closed box of 31,023, one message each",
+       EachDeleted([](int i) { return ClosedBoxItem(i % 9, 1 + i * 11); }, 300), FillClosedBox},
   };
   return cases;
 }

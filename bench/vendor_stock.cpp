@@ -186,7 +186,7 @@ class VendorWorld {
   }());
 };
 
-enum class Case { RestockMixed, AddOne, FillStock, FillBoard, FillBook, HoverShop, HoverChest3448, HoverChest30000, PressChest30000, BoardAddOne, BoardHover, HoverChestBig, HoverChestHoles, PressChestHoles, BoardHoverMany, BoardAddMany, DeleteStock, DeleteVendor, PricesOpen, Spellbook500, Spellbook1000, Corpse3448, BoardPressMany, BoardDragMany, BoardReleaseMany, BoardFillScattered };
+enum class Case { RestockMixed, AddOne, FillStock, FillBoard, FillBook, HoverShop, HoverChest3448, HoverChest30000, PressChest30000, BoardAddOne, BoardHover, HoverChestBig, HoverChestHoles, PressChestHoles, BoardHoverMany, BoardAddMany, DeleteStock, DeleteVendor, PricesOpen, Spellbook500, Spellbook1000, Corpse3448, BoardPressMany, BoardDragMany, BoardReleaseMany, BoardFillScattered, BoardRemoveMany, BookRemoveMany, StockRemoveMany };
 
 constexpr uint32_t kBag = 0x40000002;
 constexpr uint32_t kBoard = 0x40000600;
@@ -208,9 +208,38 @@ void FillChest(int messages) {
 }
 
 
+// 300 of a box's items deleted in one read (0x1D each, every 11th from the 100th), the frame after them.
+std::vector<Message> RemovedFrom(uint32_t first) {
+  std::vector<Message> removed;
+  for (int i = 0; i < 300; ++i) {
+    Message m = {0x1D};
+    Put32(m, first + static_cast<uint32_t>(100 + i * 11));
+    removed.push_back(m);
+  }
+  return removed;
+}
+
+// A box that keeps its items in order filled by nine 0x3C of the most records a message holds, in no
+// order of their keys (each message's first record into the chest, so that the box keeps what it holds).
+void FillInNoOrder(uint32_t box, uint16_t graphic, uint32_t first) {
+  for (int k = 0; k < 9; ++k) {
+    Message m = {0x3C, 0, 0};
+    Put16(m, kMostItems);
+    for (int i = 0; i < kMostItems; ++i)
+      PutRecord(m, first + static_cast<uint32_t>(k * kMostItems + i), i == 0 ? kChest : box, (i * 37) % 260, (i * 53) % 210,
+                static_cast<uint16_t>(1 + (i * 31 + k) % 64));
+    for (size_t i = 0; i < kMostItems; ++i) {
+      m[5 + i * 19 + 4] = static_cast<uint8_t>(graphic >> 8);
+      m[5 + i * 19 + 5] = static_cast<uint8_t>(graphic & 0xFF);
+    }
+    Handle(benchbytes::Variable(m));
+  }
+}
+
 void BM_Vendor(benchmark::State& state) {
   const auto which = static_cast<Case>(state.range(0));
   Message work;
+  std::vector<Message> works;
   freshrun::FreshProcessCase(
       state, "BM_Vendor/" + std::to_string(state.range(0)) + "/",
       [&] {
@@ -322,6 +351,37 @@ void BM_Vendor(benchmark::State& state) {
             RedrawGumpLayerChanges(nullptr, 0);
             break;
           }
+          case Case::BoardRemoveMany:
+          case Case::BookRemoveMany:
+          case Case::StockRemoveMany: {
+            // A game board and a spellbook, their windows open, and the vendor's stock (no shop open),
+            // each of 31,023 items.
+            const uint32_t first = 0x40400000;
+            if (which == Case::BoardRemoveMany) {
+              auto* board = new ContainerItem(kBoard, 4006, 0, 1);
+              board->enterWorld(kX, kY + 1, 0);
+              Message open = {0x24};
+              Put32(open, kBoard);
+              Put16(open, 2330);
+              Handle(open);
+              FillInNoOrder(kBoard, 13700, first);
+              board->containerGump->x = 100;
+              board->containerGump->y = 100;
+            } else if (which == Case::BookRemoveMany) {
+              const uint32_t book = 0x40000700;
+              CreateOrUpdateObject(book, G::kBook, 0, 1, kX, kY + 1, 0, 0, 0, 0);
+              Message open = {0x24};
+              Put32(open, book);
+              Put16(open, 0xFFFF);
+              Handle(open);
+              FillInNoOrder(book, G::kSpellScroll, first);
+            } else {
+              FillInNoOrder(kStock, G::kPile, first);
+            }
+            RedrawGumpLayerChanges(nullptr, 0);
+            works = RemovedFrom(first);
+            break;
+          }
           case Case::BoardAddOne:
           case Case::BoardHover:
           case Case::BoardHoverMany:
@@ -416,11 +476,14 @@ void BM_Vendor(benchmark::State& state) {
           int pos[2] = {100 + 218, 100 + 150};
           platform::OverrideMouseClientPosition(pos);
           OnLeftButtonUp(318, 250);
+        } else if (!works.empty()) {
+          for (const Message& m : works) Handle(m);
+          RedrawGumpLayerChanges(nullptr, 0);
         } else {
           Handle(work);
         }
       });
 }
-BENCHMARK(BM_Vendor)->DenseRange(0, 25)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vendor)->DenseRange(0, 28)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,7 +12,8 @@ struct GumpHooks {
   void (*keepMenuBarInFront)() = nullptr;
   void (*beforePresent)() = nullptr;
   // Before the gump layer is drawn: the windows that follow the server's changes once a frame, not
-  // once a message or an object (a notice board's list, a shop's), catch up.
+  // once a message or an object, catch up (a notice board's list, a shop's, a container window's
+  // picture, however many of its items came or went).
   void (*beforeFrame)() = nullptr;
   // Each gump update: the game's windows that step with it (before: the radar; after: the item
   // property popup that follows the mouse and the name plates).

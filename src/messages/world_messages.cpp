@@ -44,17 +44,24 @@ void ForceIntoWorld(Item* object) {
   object->addToCell();
 }
 
+// Whether the wearer may wear what an equipment entry names: not itself, the player, nor an item it
+// is inside (an ancestor of the wearer).
+bool MayWear(uint32_t serial, const Mobile* wearer) {
+  if (serial == wearer->serial || IsPlayerSerial(serial)) return false;
+  const Item* item = FindItemBySerial(serial);
+  return item == nullptr || !wearer->isInside(item);
+}
+
 // The item an equipment entry names, created by the class rule or taken out of where it was; null
-// when it may not be worn by the wearer (itself, the player, or an ancestor of the wearer).
+// when it may not be worn by the wearer.
 Item* TakeItemToWear(uint32_t serial, uint16_t graphic, int8_t increment, Mobile* wearer, bool& created) {
   created = false;
-  if (serial == wearer->serial || IsPlayerSerial(serial)) return nullptr;
+  if (!MayWear(serial, wearer)) return nullptr;
   Item* item = FindItemBySerial(serial);
   if (item == nullptr) {
     created = true;
     return CreateItemByClassRule(serial, graphic, increment, true);
   }
-  if (wearer->isInside(item)) return nullptr;
   item->leaveWorld();
   return item;
 }
@@ -166,20 +173,28 @@ void HandleMobileIncomingCommon(const uint8_t* message, bool extended) {
     uint16_t itemHue = (itemGraphic & 0x8000) ? r.u16() : 0;
     worn.push_back({itemSerial, static_cast<uint16_t>(itemGraphic & 0x7FFF), layer, itemHue});
   }
-  // An item the list puts on a layer that a later one of the list takes again would come off at once,
-  // and go with the next step: one made for it alone is not made. (A list may hold thousands.) One
-  // that exists already, or whose serial comes again, is worn as the list says.
+  // A new item the list puts on a layer that a later entry of the list puts another on would come off
+  // at once, and go with the next step: it is not made unless something asks for it before then (a
+  // list may hold thousands). One that exists already, whose serial comes again, or whose layer no
+  // later entry takes (a later entry refused: the wearer itself, the player) is worn as the list says.
   std::vector<size_t> lastOnLayer(kMobileLayerCount, SIZE_MAX);
   std::unordered_map<uint32_t, size_t> lastOfSerial;
-  for (size_t i = 0; i < worn.size(); ++i) {
-    if (worn[i].layer < kMobileLayerCount) lastOnLayer[worn[i].layer] = i;
-    lastOfSerial[worn[i].serial] = i;
+  if (mobile != nullptr) {
+    for (size_t i = 0; i < worn.size(); ++i) {
+      lastOfSerial[worn[i].serial] = i;
+      // What may be worn does not change within the list: no entry moves the wearer nor what holds it.
+      if (worn[i].layer < kMobileLayerCount && MayWear(worn[i].serial, mobile)) lastOnLayer[worn[i].layer] = i;
+    }
   }
   for (size_t i = 0; i < worn.size(); ++i) {
     const Worn& w = worn[i];
     if (mobile == nullptr || !KZ_IS_VALID(mobile)) break;
     if (w.layer >= kMobileLayerCount) continue;
-    if (lastOnLayer[w.layer] != i && lastOfSerial[w.serial] == i && FindItemBySerial(w.serial) == nullptr) continue;
+    if (lastOnLayer[w.layer] != SIZE_MAX && lastOnLayer[w.layer] > i && lastOfSerial[w.serial] == i &&
+        FindItemBySerial(w.serial) == nullptr && MayWear(w.serial, mobile)) {
+      KeepWornItemUnmade(w.serial, w.graphic, w.hue);
+      continue;
+    }
     bool created;
     Item* item = TakeItemToWear(w.serial, w.graphic, 0, mobile, created);
     if (item == nullptr) continue;

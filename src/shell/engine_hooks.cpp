@@ -251,6 +251,7 @@ void InstallGumpHooks() {
   g_gumpHooks.beforeFrame = [] {
     LayOutBulletinBoardsBeforeFrame();
     RebuildChangedShops();
+    RedrawChangedContainerWindows();
   };
   g_gumpHooks.beforeGumpUpdate = StepRadar;
   g_gumpHooks.afterGumpUpdate = StepHoverWindows;

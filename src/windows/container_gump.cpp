@@ -207,13 +207,24 @@ Rect ContainerGump::drawnRect(const Item* item) const {
 void ContainerGump::redrawWhenDue(const Rect& rect) {
   if (g_containerRedrawDeferred) {
     m_batchWhole = true;
-    NoteContainerWindowChanged(this);
   } else {
-    redraw(rect);
+    const Rect due = clipToPicture(rect);
+    if (due.isEmpty()) return;
+    m_pending = m_pending.isEmpty() ? due
+                                    : Rect{std::min(m_pending.left, due.left), std::min(m_pending.top, due.top),
+                                           std::max(m_pending.right, due.right), std::max(m_pending.bottom, due.bottom)};
   }
+  NoteContainerWindowChanged(this);
+}
+
+void ContainerGump::drawPending() {
+  const Rect due = m_pending;
+  m_pending = {};
+  if (!due.isEmpty()) redraw(due);
 }
 
 Rect ContainerGump::clipToPicture(const Rect& rect) const {
+  if (layers.empty() || !layers[0].bitmap) return {};
   const Bitmap16& picture = *layers[0].bitmap;
   return {std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, int(picture.width)),
           std::min(rect.bottom, int(picture.height))};
@@ -273,6 +284,7 @@ void ContainerGump::redraw(const Rect& rect) {
   // passes over cost more than a frame. What lies outside the rectangle stays as it was drawn.
   const Rect clip = clipToPicture(rect);
   if (clip.isEmpty()) return;
+  if (m_pending.within(clip) == m_pending) m_pending = {};
   for (int row = clip.top; row < clip.bottom; ++row) {
     std::fill_n(picture.pixels.begin() + row * picture.width + clip.left, clip.right - clip.left, uint16_t{0});
   }
@@ -321,14 +333,17 @@ void ContainerGump::finishBatch() {
   m_batchWhole = false;
   for (const LiveRef<Item>& item : added) whole = whole || item.get() == nullptr;
   if (whole) {
+    m_pending = {};
     redraw({0, 0, width, height});
     return;
   }
+  drawPending();
   // Each item the message put on top, in the order it came: the last is the topmost.
   for (const LiveRef<Item>& item : added) drawOnTop(item.get());
 }
 
 bool ContainerGump::hitTest(int localX, int localY) {
+  drawPending();
   Bitmap16* picture = currentBitmap();
   if (!picture) return Gump::hitTest(localX, localY);  // a window built without a picture
   if (localX < 0 || localY < 0 || localX >= picture->width || localY >= picture->height) return false;
@@ -603,9 +618,16 @@ void ContainerGump::onDestroy() {
 }
 
 void RedrawContainerWindow(Gump* window) {
-  if (!KZ_IS_VALID(window)) return;
-  if (g_containerRedrawDeferred) {
-    NoteContainerWindowChanged(window);
+  if (KZ_IS_VALID(window)) NoteContainerWindowChanged(window);
+}
+
+void BringContainerWindowUpToDate(Gump* window) {
+  const auto noted = std::find_if(g_containerWindowsChanged.begin(), g_containerWindowsChanged.end(),
+                                  [window](const LiveRef<Gump>& changed) { return changed.get() == window; });
+  if (noted == g_containerWindowsChanged.end()) return;
+  g_containerWindowsChanged.erase(noted);
+  if (window->isContainerGump()) {
+    static_cast<ContainerGump*>(window)->finishBatch();
   } else {
     RedrawContainerWindowNow(window);
   }

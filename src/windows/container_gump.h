@@ -45,11 +45,13 @@ class ContainerGump : public Gump {
   void placeItem(Item* item);
   // Moves an item inside the item area, drawing nothing.
   void fitItem(Item* item) const;
-  // Draws again where an item that left the container stood.
+  // Draws again where an item that left the container stood, before the picture is next shown or read.
   void eraseItem(const Item* item);
   // The end of a contents message: what it added over everything is drawn over the picture; after
-  // any other change the picture is drawn whole.
+  // any other change the picture is drawn whole. Before a frame: what changed since the last is drawn.
   void finishBatch();
+  // Draws now what changes since the last frame left to draw (a press looks at the picture's pixels).
+  void drawPending();
   // Drops the carried item at a local point; false refuses.
   bool dropItem(int localX, int localY);
   // Art 60 shrinks to its minimized picture (art 80) by a hot spot; a double click restores it.
@@ -85,8 +87,9 @@ class ContainerGump : public Gump {
   Rect itemBound(const Item& item, BoardPieceSize& size) const;
   // What drawing the item covers: its picture, and a pile's second copy beside it.
   Rect drawnRect(const Item* item) const;
-  // Draws a rectangle of the picture again now, or the whole picture at the end of the contents
-  // message being applied.
+  // Draws a rectangle of the picture again before the picture is next shown or read (the whole
+  // picture at the end of the contents message being applied): a read of many removals draws what
+  // they uncovered once, not once a removal, each of which walks all the container holds.
   void redrawWhenDue(const Rect& rect);
   Rect clipToPicture(const Rect& rect) const;
   // A rectangle of the picture from the art's 555 to the screen's 565, or back (nothing on a 555 screen).
@@ -101,6 +104,9 @@ class ContainerGump : public Gump {
   std::vector<LiveRef<Item>> m_batchAdded;
   std::vector<Item*> m_drawOrder;  // the contents from the bottom up, while a redraw runs
   bool m_batchWhole = false;
+  // What is still to be drawn again (empty: nothing): the rectangles of the changes since the picture
+  // was last brought up to date, united.
+  Rect m_pending{};
   // What a click or a lift acts on: the item under the press, else the pointed item.
   Item* clickedItem() const;
   // The window a press raises and a drag of empty space moves: the embedding one, else this.
@@ -121,12 +127,16 @@ class ContainerGump : public Gump {
 // 24 drawn at each change.
 extern int g_containerAnimationThreshold;
 
-// A container's or a spellbook's window drawn again whole; while a contents message is applied
-// (g_containerRedrawDeferred), once at its end instead, however many of its items change.
+// A container's or a spellbook's window drawn again whole at the end of the contents message being
+// applied (g_containerRedrawDeferred), else before the next frame: once, however many of its items
+// change in between.
 void RedrawContainerWindow(Gump* window);
-// The end of a contents message: each window it changed shows what its container now holds, drawn
-// once (a container's window only the items the message put over all the others, when it did no
-// more than that).
+// Draws now what changes left a container's or a spellbook's window to draw: input acts on what the
+// window shows.
+void BringContainerWindowUpToDate(Gump* window);
+// The end of a contents message, and the moment before a frame: each window changed since shows what
+// its container now holds, drawn once (a container's window only the items a contents message put over
+// all the others, and where other items came or went, when it did no more than that).
 void RedrawChangedContainerWindows();
 
 // Closes every top-level content window whose container the player can no longer reach.

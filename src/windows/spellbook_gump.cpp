@@ -20,6 +20,7 @@
 #include "messages/status_messages.h"
 #include "windows/book_refresh.h"
 #include "windows/book_spreads.h"
+#include "windows/container_gump.h"
 #include "windows/icon_gumps.h"
 #include "windows/spell_messages.h"
 #include "world/object_manager.h"
@@ -350,6 +351,12 @@ void SpellbookGump::onCornerDoubleClick(int x_, int y_) {
   SendCastSpell(static_cast<uint32_t>(id), 0, true);
   MinimizeGump(this);
   redrawPages();
+}
+
+bool SpellbookGump::hitTest(int localX, int localY) {
+  // The pages follow the book's spells before the frame: a press turns the pages the book has now.
+  BringContainerWindowUpToDate(this);
+  return SpreadBookGump::hitTest(localX, localY);
 }
 
 void SpellbookGump::onMouseDown(int x_, int y_) {

@@ -15,6 +15,7 @@ class SpellbookGump : public SpreadBookGump {
   // (-1, -1) centres the book on the game window.
   SpellbookGump(int x, int y, WorldObject* item);
 
+  bool hitTest(int localX, int localY) override;
   void onMouseDown(int x, int y) override;
   void onMouseDrag(int x, int y) override;
   std::u16string getTooltipText(int screenX, int screenY) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <unordered_map>
 #include <vector>
 
 #include "base/open_hash.h"
@@ -132,6 +133,23 @@ Item* NewItemOfClass(uint32_t serial, uint16_t graphic, int8_t increment, bool e
   return AllocItem(serial, graphic, increment);
 }
 
+// The items a worn list put on and took off at once, not yet made (KeepWornItemUnmade), by serial.
+struct UnmadeWornItem {
+  uint16_t graphic;
+  uint16_t hue;
+};
+std::unordered_map<uint32_t, UnmadeWornItem> g_unmadeWornItems;
+
+Item* MakeUnmadeWornItem(uint32_t serial) {
+  const auto found = g_unmadeWornItems.find(serial);
+  if (found == g_unmadeWornItems.end()) return nullptr;
+  const UnmadeWornItem unmade = found->second;
+  g_unmadeWornItems.erase(found);
+  Item* item = NewItemOfClass(serial, unmade.graphic, 0, true);
+  ApplyDisplayHue(item, unmade.hue);
+  return item;
+}
+
 // Releases a ground object met by a walk over the server list, first moving the kept next object past
 // every object with a parent (which may go with it).
 void ReleaseGroundObjectInWalk(Item* object, Item*& next) {
@@ -172,6 +190,8 @@ struct AnimatedObjectAccess {
 };
 
 void ReleaseOutOfRangeGroundObjects(bool stepMobiles) {
+  // Those never made go as they would have gone: off, out of the world and out of range.
+  g_unmadeWornItems.clear();
   Item* object = g_serverObjectList.head;
   while (object != nullptr) {
     if (!KZ_IS_VALID(object)) break;
@@ -243,7 +263,8 @@ WorldObject* FindObjectBySerial(uint32_t serial) { return FindItemBySerial(seria
 Item* FindItemBySerial(uint32_t serial) {
   if (g_player != nullptr && g_player->serial == serial) return g_player;
   const SerialIndexEntry* entry = SerialIndex().find(serial);
-  return entry != nullptr ? entry->newest : nullptr;
+  if (entry != nullptr) return entry->newest;
+  return g_unmadeWornItems.empty() ? nullptr : MakeUnmadeWornItem(serial);
 }
 
 Mobile* FindMobileBySerial(uint32_t serial) {
@@ -267,6 +288,8 @@ int GetTileAnimId(const StaticItem* object) {
 Item* CreateItemByClassRule(uint32_t serial, uint16_t graphic, int8_t increment, bool equipment) {
   return NewItemOfClass(serial, graphic, increment, equipment);
 }
+
+void KeepWornItemUnmade(uint32_t serial, uint16_t graphic, uint16_t hue) { g_unmadeWornItems[serial] = {graphic, hue}; }
 
 void ApplyDisplayHue(StaticItem* object, uint16_t hue) {
   object->hue = NormalizeHue(hue);
@@ -421,6 +444,7 @@ bool IsDesignPlaceholder(const StaticItem* s) { return dynamic_cast<const Design
 
 void ReleaseAllWorldObjects() {
   WorldWalkGuard guard;
+  g_unmadeWornItems.clear();
   // The designer's placeholders are its own: it deletes them before the world goes.
   HouseDesigner::dropPlaceholders();
   if (g_player != nullptr) {
@@ -637,6 +661,7 @@ void FreeTileDataTables() { FreeTileData(); }
 
 void ResetObjectManagerState() {
   g_dyingMobiles.clear();
+  g_unmadeWornItems.clear();
   // The window of an item still in the hand goes with the hand's record.
   DestroyDragGump(g_liftedItem.dragGump);
   g_liftedItem = LiftedItem{};

@@ -33,6 +33,11 @@ void AddItemToContainer(uint32_t serial, uint32_t graphic, uint32_t increment, u
                         uint32_t y, uint32_t containerSerial, uint32_t hue);
 // The item class rule; the equipment messages leave out the corpse and map tests.
 Item* CreateItemByClassRule(uint32_t serial, uint16_t graphic, int8_t increment, bool equipment);
+// A new item a worn list put on and a later entry of the same list took off again at once (a list may
+// hold thousands): not made, but made as it would stand (off, out of the world, with the list's graphic
+// and hue) when its serial is first looked for, until the next release of what lies out of range,
+// which would have released it.
+void KeepWornItemUnmade(uint32_t serial, uint16_t graphic, uint16_t hue);
 void SetServerFlags(Item* object, uint8_t flags);
 // Gives an object a new serial, found under it from now on (a dying mobile's marked serial).
 void ChangeObjectSerial(Item* object, Serial serial);

@@ -535,10 +535,12 @@ void Item::addToContainer(ContainerItem* container, int cellX, int cellY, int ce
   y = static_cast<int16_t>(cellY);
   z = static_cast<int16_t>(cellZ);
   outOfWorld = 0;
-  // A box that keeps its items in order links each where its place in the window puts it.
+  // A box that keeps its items in order links each where the place it was sent to puts it among the
+  // places the others stand at; its window then keeps it inside the item area.
   if (ContentKey key = ContentKeyOf(*container)) {
+    const int32_t sentKey = key(this);
     FitInContainerWindow(container, this);
-    container->linkContentInOrder(this, key);
+    container->linkContentInOrder(this, key, sentKey);
     PlaceInContainerWindow(container, this);
     if (container->graphic == 11000 && container->parent != nullptr) NotifyShopItemChanged(serial, container->parent->serial);
     return;
@@ -608,22 +610,32 @@ ContainerItem::~ContainerItem() {
 
 bool ContainerItem::hasBookGraphic() const { return graphic == 3834 || graphic == 3643; }
 
-// The index of a box that keeps its contents in order: each content under its key, in the order of
-// the list, and where each stands in it, so that one leaving is found at once.
+// The index of a box that keeps its contents in order of a key. The first content whose key is not
+// below a given one is always a leader, a content whose key is above every key before it in the list
+// (the first content is one): the leaders, by key, are in the order of the list, and the first at or
+// above a key is found at once, whatever order the other contents stand in.
 struct ContainerItem::ContentOrder {
-  using ByKey = std::multimap<int32_t, Item*>;
   int32_t (*key)(const Item*) = nullptr;
-  ByKey byKey;
-  std::unordered_map<const Item*, ByKey::iterator> entries;
+  std::map<int32_t, Item*> leaders;
+  std::unordered_map<const Item*, int32_t> leaderKeys;  // each leader's key as indexed
+  Item* last = nullptr;                                 // the last content
 
-  void add(ByKey::const_iterator before, int32_t itemKey, Item* item) {
-    entries[item] = byKey.emplace_hint(before, itemKey, item);
+  void lead(int32_t itemKey, Item* item) {
+    leaders.emplace(itemKey, item);
+    leaderKeys[item] = itemKey;
+  }
+  void unlead(std::map<int32_t, Item*>::iterator leader) {
+    leaderKeys.erase(leader->second);
+    leaders.erase(leader);
   }
 };
 
 namespace {
 // Below this many contents a walk along them costs less than an index kept beside them.
 constexpr int kIndexedContents = 64;
+// The contents a removal walks to find the leaders it uncovers before the index is dropped (and made
+// again at the next item added): a box whose contents stand in no order of their keys.
+constexpr int kLongestUncoveredWalk = 64;
 }  // namespace
 
 bool ContainerItem::linkContentAfter(Item* item, Item* after) {
@@ -652,76 +664,95 @@ void ContainerItem::linkContent(Item* item, Item* before) {
   if (linkContentAfter(item, after)) m_order.reset();
 }
 
-std::vector<Item*> ContainerItem::contentsInOrder(int32_t (*key)(const Item*)) {
-  std::vector<Item*> held;
-  held.reserve(static_cast<size_t>(m_contentCount));
-  for (Item* item = contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) held.push_back(item);
-  const auto before = [key](const Item* a, const Item* b) { return key(a) < key(b); };
-  if (std::is_sorted(held.begin(), held.end(), before)) return held;
-  std::stable_sort(held.begin(), held.end(), before);
-  Item* previous = nullptr;
-  for (Item* item : held) {
-    item->worldPrev = previous;
-    if (previous != nullptr) previous->worldNext = item;
-    previous = item;
-  }
-  previous->worldNext = nullptr;
-  contents = held.front();
-  return held;
-}
-
 ContainerItem::ContentOrder& ContainerItem::orderContents(int32_t (*key)(const Item*)) {
   if (m_order != nullptr && m_order->key == key) return *m_order;
-  const std::vector<Item*> held = contentsInOrder(key);
   m_order = std::make_unique<ContentOrder>();
   m_order->key = key;
-  m_order->entries.reserve(held.size());
-  for (Item* item : held) m_order->add(m_order->byKey.end(), key(item), item);
+  for (Item* item = contents; item != nullptr; item = static_cast<Item*>(item->worldNext)) {
+    const int32_t itemKey = key(item);
+    if (m_order->leaders.empty() || itemKey > m_order->leaders.rbegin()->first) m_order->lead(itemKey, item);
+    m_order->last = item;
+  }
   return *m_order;
 }
 
-void ContainerItem::linkContentInOrder(Item* item, int32_t (*key)(const Item*)) {
+void ContainerItem::linkContentInOrder(Item* item, int32_t (*key)(const Item*), int32_t sentKey) {
   if (item->listBits & kInContents) return;
-  const int32_t own = key(item);
   if (m_order == nullptr && m_contentCount < kIndexedContents) {
     // A small box is walked.
-    contentsInOrder(key);
     Item* after = nullptr;
-    for (Item* next = contents; next != nullptr && key(next) < own; next = static_cast<Item*>(next->worldNext)) after = next;
+    for (Item* next = contents; next != nullptr && key(next) < sentKey; next = static_cast<Item*>(next->worldNext)) after = next;
     linkContentAfter(item, after);
     return;
   }
   ContentOrder* order = &orderContents(key);
-  auto next = order->byKey.lower_bound(own);
-  Item* after = next == order->byKey.begin() ? nullptr : std::prev(next)->second;
-  // A content moved in place since it was indexed leaves the index out of step with the list: the
-  // contents are put in order again.
-  const bool inStep = (after == nullptr || key(after) < own) && (next == order->byKey.end() || key(next->second) >= own);
+  auto next = order->leaders.lower_bound(sentKey);
+  // A content moved in place since it was indexed leaves the index out of step with the list: it is
+  // made again.
+  const bool inStep = (next == order->leaders.end() || key(next->second) == next->first) &&
+                      (next == order->leaders.begin() || key(std::prev(next)->second) == std::prev(next)->first);
   if (!inStep) {
     m_order.reset();
     order = &orderContents(key);
-    next = order->byKey.lower_bound(own);
-    after = next == order->byKey.begin() ? nullptr : std::prev(next)->second;
+    next = order->leaders.lower_bound(sentKey);
   }
-  linkContentAfter(item, after);
-  order->add(next, own, item);
+  Item* before = next == order->leaders.end() ? nullptr : next->second;
+  linkContentAfter(item, before != nullptr ? static_cast<Item*>(before->worldPrev) : order->last);
+  if (before == nullptr) order->last = item;
+  // It leads when its key (where it stands now) is above every key before it, whose highest is the
+  // leader's before it; then the leaders after it at or below its key lead no more.
+  const int32_t own = key(item);
+  if (next != order->leaders.begin() && std::prev(next)->first >= own) return;
+  while (next != order->leaders.end() && next->first <= own) order->unlead(next++);
+  order->lead(own, item);
+}
+
+void ContainerItem::unindexContent(Item* item) {
+  ContentOrder& order = *m_order;
+  if (order.last == item) order.last = static_cast<Item*>(item->worldPrev);
+  const auto leaderKey = order.leaderKeys.find(item);
+  if (leaderKey == order.leaderKeys.end()) return;
+  const int32_t gone = leaderKey->second;
+  const auto leader = order.leaders.find(gone);
+  if (leader == order.leaders.end() || leader->second != item) {
+    m_order.reset();
+    return;
+  }
+  order.unlead(leader);
+  // The contents up to the next leader, each no higher than the one going, lead where they rise above
+  // all before them.
+  const auto next = order.leaders.upper_bound(gone);
+  Item* const stop = next == order.leaders.end() ? nullptr : next->second;
+  const bool first = next == order.leaders.begin();
+  int32_t highest = first ? 0 : std::prev(next)->first;
+  bool any = !first;
+  int walked = 0;
+  for (Item* content = static_cast<Item*>(item->worldNext); content != nullptr && content != stop;
+       content = static_cast<Item*>(content->worldNext)) {
+    const int32_t contentKey = order.key(content);
+    if (contentKey > gone || ++walked > kLongestUncoveredWalk) {
+      // Out of step (a content moved in place), or a long stretch in no order: made again when next needed.
+      m_order.reset();
+      return;
+    }
+    if (!any || contentKey > highest) {
+      order.lead(contentKey, content);
+      highest = contentKey;
+      any = true;
+    }
+    if (highest == gone) break;
+  }
 }
 
 void ContainerItem::unlinkContent(Item* item) {
   if (!holds(item)) return;
+  if (m_order != nullptr) unindexContent(item);
   if (item->worldPrev) item->worldPrev->worldNext = item->worldNext;
   else contents = static_cast<Item*>(item->worldNext);
   if (item->worldNext) item->worldNext->worldPrev = item->worldPrev;
   item->worldNext = item->worldPrev = nullptr;
   item->listBits &= static_cast<uint16_t>(~kInContents);
   --m_contentCount;
-  if (m_order != nullptr) {
-    const auto found = m_order->entries.find(item);
-    if (found != m_order->entries.end()) {
-      m_order->byKey.erase(found->second);
-      m_order->entries.erase(found);
-    }
-  }
 }
 
 // ---- Maps ----

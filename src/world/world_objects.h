@@ -303,10 +303,11 @@ class ContainerItem : public Item {
   // Links an item into the contents before another (at the end with none).
   void linkContent(Item* item, Item* before);
   // Links an item where a box that keeps its contents in order of a key puts it: before the first
-  // content whose key is not below the item's. Contents found out of that order (the box held them
-  // under another graphic, or one was moved in place) are put in it first, each key's items keeping
-  // their order.
-  void linkContentInOrder(Item* item, int32_t (*key)(const Item*));
+  // content whose key is not below `sentKey`, the item's key at the place it was sent to (the window
+  // may have moved it inside its item area since: the contents' keys are those of the places they
+  // stand at). The contents are never put in order otherwise: a box may hold them in another (under
+  // another graphic, or moved inside the window), and each new item goes where that walk puts it.
+  void linkContentInOrder(Item* item, int32_t (*key)(const Item*), int32_t sentKey);
   void unlinkContent(Item* item);
   bool holds(const Item* item) const { return item->parent == this && (item->listBits & kInContents); }
 
@@ -324,12 +325,11 @@ class ContainerItem : public Item {
   struct ContentOrder;
   // Links an item after another (first with none); false when it is in the contents already.
   bool linkContentAfter(Item* item, Item* after);
-  // Puts the contents in order of a key unless they are, each key's items keeping their order; returns
-  // them in it.
-  std::vector<Item*> contentsInOrder(int32_t (*key)(const Item*));
-  // The contents in order of a key, indexed by it: a box that keeps thousands of items in order finds
-  // each new one's place without a walk along what it holds.
+  // The index of the contents by a key: a box that keeps thousands of items in order finds each new
+  // one's place without a walk along what it holds.
   ContentOrder& orderContents(int32_t (*key)(const Item*));
+  // The index told that an item leaves the contents, before it is unlinked.
+  void unindexContent(Item* item);
   std::unique_ptr<ContentOrder> m_order;
   int m_contentCount = 0;
 };

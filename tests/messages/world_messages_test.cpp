@@ -1,5 +1,12 @@
 // The world object messages from byte tables: ground items, deletes, mobiles with their equipment,
 // worn items, corpse layers, container contents, windows, lift answers and marks.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "datagen/scene_graphics.h"
 #include "gump/gump.h"
 #include "messages/target_request.h"
@@ -9,6 +16,7 @@
 #include "windows/target_gump.h"
 #include "windows/shop_gump.h"
 #include "world/object_gumps.h"
+#include "world/object_manager.h"
 #include "world/pools.h"
 #include "world/world_fixture.h"
 
@@ -429,6 +437,135 @@ TEST_F(WorldMessagesTest, OpenContainerWindows) {
   EXPECT_EQ(spellbooks(), 1);
   DestroyAllGumps();
   FreeDeadGumps();
+}
+
+// Worn lists of two mobiles in one step, against the lists handled entry by entry as the server means
+// them: each entry takes its item (made when new, with the entry's graphic; a known one keeps its own),
+// gives it the entry's hue and puts it on its layer, taking off what was there; an entry naming the
+// wearer itself or the player, or a layer past the last, is passed over. What each mobile wears (its
+// items' graphics and hues), and which serials are known with which graphic, must be what that gives,
+// however many entries put items on a layer a later entry takes again.
+class WornListsTest : public WorldMessagesTest {
+ protected:
+  struct Model {
+    struct Known {
+      uint16_t graphic;
+      uint16_t hue;
+    };
+    std::map<uint32_t, Known> known;
+    std::map<uint32_t, std::array<uint32_t, kMobileLayerCount>> layers;  // by wearer
+
+    void wear(uint32_t wearer, const std::vector<testsupport::WornItem>& list) {
+      auto& worn = layers[wearer];
+      for (const testsupport::WornItem& e : list) {
+        if (e.layer >= kMobileLayerCount || e.serial == wearer || IsPlayerSerial(e.serial)) continue;
+        if (known.count(e.serial) == 0) known[e.serial] = {e.graphic, 0};
+        for (auto& [other, itsLayers] : layers)
+          for (uint32_t& s : itsLayers)
+            if (s == e.serial) s = 0;
+        known[e.serial].hue = NormalizeHue(e.hue.value_or(0));
+        worn[e.layer] = e.serial;
+      }
+    }
+  };
+
+  // The client against the model: every layer of each wearer, and every serial the lists named.
+  void expectAsModel(const Model& model, const std::vector<uint32_t>& serials, const std::string& what) {
+    for (const auto& [wearer, worn] : model.layers) {
+      Mobile* m = mobile(wearer);
+      ASSERT_NE(m, nullptr) << what;
+      for (int layer = 0; layer < kMobileLayerCount; ++layer) {
+        const Item* item = m->layers[layer];
+        ASSERT_EQ(item != nullptr ? item->serial : 0u, worn[size_t(layer)]) << what << ": wearer " << wearer << " layer " << layer;
+        if (item == nullptr) continue;
+        EXPECT_EQ(item->graphic, model.known.at(item->serial).graphic) << what << ": layer " << layer;
+        EXPECT_EQ(item->hue, model.known.at(item->serial).hue) << what << ": layer " << layer;
+      }
+    }
+    for (uint32_t serial : serials) {
+      if (serial == 0 || model.layers.count(serial) != 0 || IsPlayerSerial(serial)) continue;
+      const Item* item = find(serial);
+      const auto known = model.known.find(serial);
+      ASSERT_EQ(item != nullptr, known != model.known.end()) << what << ": serial " << std::hex << serial;
+      if (item != nullptr) {
+        EXPECT_EQ(item->graphic, known->second.graphic) << what << ": serial " << std::hex << serial;
+      }
+    }
+  }
+};
+
+TEST_F(WornListsTest, TwoListsInOneStepWearWhatTheListsHandledEntryByEntryWear) {
+  std::mt19937 random(99);
+  const uint16_t graphics[] = {G::kShirt, G::kHelm, G::kPile, G::kContainer, G::kBook};
+  const uint8_t layers[] = {0, 1, 5, 5, 6, 6, 25, 40};
+  for (int round = 0; round < 300; ++round) {
+    const uint32_t a = 0x1000 + uint32_t(round) * 4, b = a + 1;
+    const uint32_t items = 0x41000000 + uint32_t(round) * 0x100;
+    Model model;
+    // Four items on the ground near the player, two on the second mobile.
+    std::vector<uint32_t> pool;
+    for (uint32_t i = 0; i < 4; ++i) {
+      groundItem(items + i, G::kPile, 1, 1);
+      model.known[items + i] = {G::kPile, 0};
+      pool.push_back(items + i);
+    }
+    handle(testsupport::MobileIncomingMessage(mobileAt(b, X + 2, Y + 1), {{items + 4, G::kShirt, 5, {}}, {items + 5, G::kHelm, 6, {}}}));
+    model.wear(b, {{items + 4, G::kShirt, 5, {}}, {items + 5, G::kHelm, 6, {}}});
+    model.layers[a] = {};
+    pool.insert(pool.end(), {items + 4, items + 5, g_playerSerial});
+    for (uint32_t i = 0x10; i < 0x18; ++i) pool.push_back(items + i);  // new ones, named again and again
+    // A list may name its own wearer too.
+    auto list = [&](uint32_t wearer) {
+      std::vector<testsupport::WornItem> entries(1 + random() % 24);
+      for (testsupport::WornItem& e : entries) {
+        e.serial = random() % 12 == 0 ? wearer : pool[random() % pool.size()];
+        e.graphic = graphics[random() % 5];
+        e.layer = layers[random() % 8];
+        if (random() % 2) e.hue = uint16_t(0x21 + random() % 200);
+      }
+      return entries;
+    };
+    const std::vector<testsupport::WornItem> first = list(a), second = list(b);
+    handle(testsupport::MobileIncomingMessage(mobileAt(a, X + 1, Y + 1), first));
+    model.wear(a, first);
+    handle(testsupport::MobileIncomingMessage(mobileAt(b, X + 2, Y + 1), second));
+    model.wear(b, second);
+    expectAsModel(model, pool, "round " + std::to_string(round));
+    if (HasFatalFailure()) return;
+    handle(testsupport::DeleteObjectMessage(a));
+    handle(testsupport::DeleteObjectMessage(b));
+    UpdateWorldObjects();
+  }
+}
+
+// The cases the lists above meet by chance, each alone: the later entry on a layer is refused, so the
+// earlier one stays on; an item put on and taken off again by one list is known to the next list of
+// the same step, which finds it with its first graphic; after the next step it is gone.
+TEST_F(WornListsTest, AnItemALaterEntryWouldTakeOffIsWornWhenThatEntryIsRefusedAndKnownToTheNextList) {
+  constexpr uint32_t a = 0x1200, b = 0x1201, shirt = 0x41200001, helm = 0x41200002;
+  handle(testsupport::MobileIncomingMessage(mobileAt(b, X + 2, Y + 1), {}));
+  handle(testsupport::MobileIncomingMessage(mobileAt(a, X + 1, Y + 1), {{shirt, G::kShirt, 5, uint16_t{0x33}},
+                                                                        {a, G::kShirt, 5, {}},
+                                                                        {g_playerSerial, G::kShirt, 5, {}},
+                                                                        {helm, G::kHelm, 6, {}},
+                                                                        {shirt + 10, G::kPile, 6, {}}}));
+  ASSERT_NE(mobile(a), nullptr);
+  ASSERT_NE(mobile(a)->layers[5], nullptr) << "the shirt stays on: the entries after it on its layer are refused";
+  EXPECT_EQ(mobile(a)->layers[5]->serial, shirt);
+  EXPECT_EQ(mobile(a)->layers[5]->hue, 0x33);
+  ASSERT_NE(mobile(a)->layers[6], nullptr);
+  EXPECT_EQ(mobile(a)->layers[6]->serial, shirt + 10);
+  // The helm went on and came off again at once: the next list knows it as a helm.
+  handle(testsupport::MobileIncomingMessage(mobileAt(b, X + 2, Y + 1), {{helm, G::kPile, 7, uint16_t{0x44}}}));
+  ASSERT_NE(mobile(b)->layers[7], nullptr);
+  EXPECT_EQ(mobile(b)->layers[7]->serial, helm);
+  EXPECT_EQ(mobile(b)->layers[7]->graphic, G::kHelm);
+  EXPECT_EQ(mobile(b)->layers[7]->hue, 0x44);
+  // One nothing asked for is gone with the next step, as the taken-off items are.
+  handle(testsupport::MobileIncomingMessage(mobileAt(a, X + 1, Y + 1), {{shirt + 20, G::kShirt, 8, {}}, {shirt + 21, G::kShirt, 8, {}}}));
+  UpdateWorldObjects();
+  EXPECT_EQ(find(shirt + 20), nullptr);
+  EXPECT_EQ(mobile(a)->layers[8], find(shirt + 21));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // pointer passes over them and the player's hand lifts one and drops it: after each change the frame
 // shows exactly what the windows drawn whole once show. Each change arrives as a player meets it (a server message through its handler, the
 // pointer through the hover step); the windows open as the server opens them (0x24).
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -341,7 +343,7 @@ TEST_F(ContainerFillTest, AnItemPutInAnyBoxStandsInsideItsItemArea) {
 // A game board shows its pieces stacked by where they lie on it, whatever order they came in: a board
 // of 150 pieces filled out of order by a 0x3C and by 0x25s, some taken off and some moved, shows what
 // the same pieces sent at once in one 0x3C show. A piece sent below the board's bottom lies where the
-// window keeps it, in its last row, and stacks as a piece sent there does.
+// window keeps it, in its last row, and stacks by where it was sent: below every piece, so over them.
 TEST_F(ContainerFillTest, AGameBoardStacksItsPiecesByTheirPlaceWhateverOrderTheyCameIn) {
   constexpr uint32_t kBoard = 0x40000d00, kFirstPiece = 0x40000d10;
   constexpr uint16_t kSquare = 13700, kTall = 13701;
@@ -378,8 +380,8 @@ TEST_F(ContainerFillTest, AGameBoardStacksItsPiecesByTheirPlaceWhateverOrderThey
     shifted.y = uint16_t(200 - shifted.y);
     handle(testsupport::ContainerItemMessage(shifted));
   }
-  // A piece low on the board, then a taller one sent far below it, which the window keeps at 199:
-  // above the first, so under it.
+  // A piece low on the board, then a taller one sent far below it, which the window keeps at 199 but
+  // which stacks as sent: over the first.
   handle(testsupport::ContainerItemMessage(piece(kPieces, 100, 205, kSquare)));
   handle(testsupport::ContainerItemMessage(piece(kPieces + 1, 100, 5000, kTall)));
   tick(33);
@@ -407,11 +409,226 @@ TEST_F(ContainerFillTest, AGameBoardStacksItsPiecesByTheirPlaceWhateverOrderThey
     if (moved(i)) atOnce.push_back(pieces[size_t(i)]);
   }
   atOnce.push_back(piece(kPieces, 100, 205, kSquare));
-  atOnce.push_back(piece(kPieces + 1, 100, 199, kTall));
+  atOnce.push_back(piece(kPieces + 1, 100, 5000, kTall));
   handle(testsupport::ContainerContentMessage(atOnce));
   tick(33);
   RenderFrame();
   EXPECT_EQ(DifferingPixels(shownBoard(*window), filled), 0u);
+}
+
+// Many changes in one read, the frame only after the last: a chest and a game board, each full, lose
+// items (0x1D), have items moved within them and put over the others (0x25) and taken out (0x2E). The
+// frame after them shows what the windows drawn whole show.
+TEST_P(ContainerFillOnScreenTest, ManyChangesInOneReadShowAsTheWindowsDrawnWholeShowThem) {
+  constexpr uint32_t kBoard = 0x40000e00, kFirstPiece = 0x40000e10, kFirstHeld = 0x40001000;
+  constexpr uint16_t kSquare = 13700, kTall = 13701;
+  ownPieceArt(kSquare, 20, 20, true);
+  ownPieceArt(kTall, 12, 30, true);
+  groundItem(kChest, G::kContainer);
+  auto* board = new ContainerItem(kBoard, 4006, 0, 1);
+  board->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+  ContainerGump* chest = open(kChest, 60, 200, 40);
+  ContainerGump* boardWindow = open(kBoard, 2330, 420, 40);
+  ASSERT_TRUE(chest != nullptr && boardWindow != nullptr);
+  std::vector<ContainedItem> held, pieces;
+  for (int i = 0; i < 150; ++i) {
+    held.push_back({kFirstHeld + uint32_t(i), G::kPile, 0, uint16_t(i % 4 == 0 ? 5 : 1), uint16_t(45 + (i * 37) % 125),
+                    uint16_t(66 + (i * 23) % 78), kChest, uint16_t(2 + i * 19)});
+    pieces.push_back({kFirstPiece + uint32_t(i), i % 3 == 0 ? kTall : kSquare, 0, 1, uint16_t((i * 37) % 270),
+                      uint16_t((i * 53) % 220), kBoard, uint16_t(3 + i * 17)});
+  }
+  handle(testsupport::ContainerContentMessage(held));
+  handle(testsupport::ContainerContentMessage(pieces));
+  tick(33);
+  RenderFrame();
+  const std::vector<uint16_t> before = capture->pixels();
+
+  for (int i = 0; i < 150; i += 3) handle(testsupport::DeleteObjectMessage(kFirstHeld + uint32_t(i)));
+  for (int i = 1; i < 150; i += 10) {
+    ContainedItem moved = held[size_t(i)];
+    moved.x = uint16_t(45 + (moved.x * 7) % 125);
+    moved.y = uint16_t(66 + (moved.y * 3) % 78);
+    handle(testsupport::ContainerItemMessage(moved));
+  }
+  for (int i = 0; i < 5; ++i)
+    handle(testsupport::ContainerItemMessage({kFirstHeld + 500 + uint32_t(i), G::kPile, 0, 5, uint16_t(60 + i * 20), 90, kChest, uint16_t(2900 - i)}));
+  handle(testsupport::EquipItemMessage(kFirstHeld + 2, G::kShirt, 0, 5, kMobile, 0));
+  for (int i = 0; i < 150; i += 4) handle(testsupport::DeleteObjectMessage(kFirstPiece + uint32_t(i)));
+  for (int i = 2; i < 150; i += 12) {
+    ContainedItem moved = pieces[size_t(i)];
+    moved.y = uint16_t((moved.y + 90) % 220);
+    handle(testsupport::ContainerItemMessage(moved));
+  }
+  tick(33);
+  RenderFrame();
+  const std::vector<uint16_t> shown = capture->pixels();
+  EXPECT_GT(DifferingPixels(shown, before), 0u) << "the changes are seen on screen";
+  EXPECT_EQ(DifferingPixels(shown, drawnWhole()), 0u);
+}
+
+// A worn list that takes thousands of items out of an open chest (here 7,000 of 10,341) costs what
+// the items cost, not what the chest's window holds for each of them: within the message budget
+// (each item taken drew the window again where it stood, walking all the chest holds). The frame
+// after it shows the chest drawn whole.
+TEST_F(ContainerFillTest, AWornListTakingThousandsOfItemsOutOfAnOpenChestKeepsWithinTheBudget) {
+  constexpr uint32_t kFirstHeld = 0x40100000;
+  constexpr int kMostRecords = (0xFFFF - 5) / 19;  // 3,447
+  groundItem(kChest, G::kContainer);
+  ASSERT_NE(open(kChest, 60, 200, 40), nullptr);
+  for (int k = 0; k < 3; ++k) {
+    std::vector<ContainedItem> held;
+    for (int i = 0; i < kMostRecords; ++i) {
+      const int n = k * kMostRecords + i;
+      held.push_back({kFirstHeld + uint32_t(n), G::kPile, 0, 1, uint16_t(45 + (n * 37) % 125), uint16_t(66 + (n * 23) % 78),
+                      kChest, uint16_t(2 + n % 2000)});
+    }
+    // A 0x3C whose first record is for the chest empties it first: the later ones start with a record
+    // for what holds nothing (the pile on the ground), which adds nothing.
+    if (k > 0) held[0].container = kPile;
+    handle(testsupport::ContainerContentMessage(held));
+  }
+  tick(33);
+  RenderFrame();
+  std::vector<testsupport::WornItem> worn;
+  for (int i = 0; i < 7000; ++i) worn.push_back({kFirstHeld + uint32_t(i * 10341 / 7000), G::kPile, uint8_t(1 + i % 24), {}});
+  handle(testsupport::MobileIncomingMessage({kMobile, 0x190, uint16_t(worldtest::kPlayerX + 3), uint16_t(worldtest::kPlayerY - 3), 0, 2, 0, 0, 1}, worn));
+  Mobile* wearer = static_cast<Mobile*>(FindObjectBySerial(kMobile));
+  ASSERT_NE(wearer, nullptr);
+  EXPECT_EQ(wearer->layers[1], FindObjectBySerial(worn[6984].serial));
+  tick(33);
+  RenderFrame();
+  const std::vector<uint16_t> shown = capture->pixels();
+  EXPECT_EQ(DifferingPixels(shown, drawnWhole()), 0u);
+}
+
+// An item removed leaves its place in the chest's window empty before the frame shows it: a press
+// there and a move, where the window now shows nothing (no art under the item), do not take hold of
+// the window (a press on the window where no item lies drags it).
+TEST_F(ContainerFillTest, APressWhereARemovedItemStoodFindsTheWindowAsItIsNow) {
+  // The chest's art covers its left 120 columns; the rest of the window is what its items show.
+  datagen::AsciiArt art;
+  art.legend = {{'#', kWindowInk}, {'.', 0}};
+  art.rows.assign(170, std::string(120, '#') + std::string(80, '.'));
+  m_ownGumpArts[60] = OwnArt{datagen::EncodeGumpArt(art), datagen::GumpSizeExtra(200, 170)};
+  GetArtCache().clear();
+  groundItem(kChest, G::kContainer);
+  ContainerGump* chest = open(kChest, 60, 200, 40);
+  ASSERT_NE(chest, nullptr);
+  handle(testsupport::ContainerContentMessage({{kFirstItem, G::kPile, 0, 1, 150, 125, kChest, 900}}));
+  tick(33);
+  RenderFrame();
+  const int x = chest->x + 157, y = chest->y + 132;
+  handle(testsupport::DeleteObjectMessage(kFirstItem));
+  button(Msg::LButtonDown, x, y);
+  pointAt(x + 10, y + 10);
+  tick(33);
+  button(Msg::LButtonUp, x + 10, y + 10);
+  EXPECT_EQ(chest->x, 200);
+  EXPECT_EQ(chest->y, 40);
+}
+
+// A vendor's stock box and a game board keep their items in order of a key (the stock by x, the
+// board by y, lowest last), each new item put before the first item whose key is not below the key of
+// the place it was sent to; the window then keeps it inside its item area, which may move it beyond
+// others. Random adds (0x25, 0x3C), moves and deletes (0x1D), many sent outside the item area, against
+// that walk from the first item: the windows stack the items as the walk orders them.
+TEST_F(ContainerFillTest, ABoxThatKeepsItsItemsInOrderPutsEachWhereAWalkFromItsFirstItemPutsIt) {
+  constexpr uint16_t kSquare = 13700, kTall = 13701;
+  ownPieceArt(kSquare, 20, 20, false);
+  ownPieceArt(kTall, 12, 30, false);
+  groundItem(kChest, G::kContainer);  // where each contents message's first record goes
+  struct Box {
+    const char* name;
+    uint16_t graphic, art;
+    Rect area;
+  };
+  const Box boxes[] = {{"the vendor's stock box", G::kVendorStock, 71, {16, 10, 148, 138}},
+                       {"the game board", 4006, 2330, {0, 0, 282, 230}}};
+  std::mt19937 random(6);
+  for (const Box& b : boxes) {
+    const uint32_t box = 0x40000f00, first = 0x40001000;
+    auto* container = new ContainerItem(box, b.graphic, 0, 1);
+    container->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+    ASSERT_NE(open(box, b.art, 150, 60), nullptr) << b.name;
+    const bool board = b.graphic == 4006;
+    // The walk: each item's serial and the key of where it stands.
+    std::vector<std::pair<uint32_t, int32_t>> walk;
+    auto keyOf = [&](int x, int y) { return board ? -y : x; };
+    auto coordinate = [&] { return random() % 5 == 0 ? uint16_t(65536 - 1 - random() % 100) : uint16_t(random() % 400); };
+    auto item = [&](uint32_t serial) {
+      const uint16_t graphic = board ? (random() % 2 ? kTall : kSquare) : G::kPile;
+      return ContainedItem{serial, graphic, 0, 1, coordinate(), coordinate(), box, uint16_t(random() % 2000)};
+    };
+    auto gone = [&](uint32_t serial) { std::erase_if(walk, [serial](const auto& w) { return w.first == serial; }); };
+    auto added = [&](const ContainedItem& it) {
+      gone(it.serial);
+      int x = int16_t(it.x), y = int16_t(it.y);
+      const int sent = keyOf(x, y);
+      const int w = board ? (it.graphic == kTall ? 12 : 20) : 16, h = board ? (it.graphic == kTall ? 30 : 20) : 16;
+      if (b.area.left >= x) x = b.area.left + 1;
+      if (x + w >= b.area.right) x = b.area.right - w - 1;
+      if (b.area.top >= y) y = b.area.top + 1;
+      if (y + h >= b.area.bottom) y = b.area.bottom - h - 1;
+      auto at = std::find_if(walk.begin(), walk.end(), [sent](const auto& w) { return w.second >= sent; });
+      walk.insert(at, {it.serial, keyOf(x, y)});
+    };
+    std::vector<ContainedItem> filling;
+    for (uint32_t i = 0; i < 100; ++i) filling.push_back(item(first + i));
+    handle(testsupport::ContainerContentMessage(filling));
+    for (const ContainedItem& it : filling) added(it);
+    for (int step = 0; step < 600; ++step) {
+      const int what = int(random() % 10);
+      if (what < 6) {
+        const ContainedItem it = item(first + random() % 300);
+        handle(testsupport::ContainerItemMessage(it));
+        added(it);
+      } else if (what < 9) {
+        const uint32_t serial = first + random() % 300;
+        handle(testsupport::DeleteObjectMessage(serial));
+        gone(serial);
+      } else {
+        std::vector<ContainedItem> more = {{first + 999, G::kPile, 0, 1, 30, 30, kChest, 0}};
+        for (int i = 0; i < 12; ++i) more.push_back(item(first + random() % 300));
+        handle(testsupport::ContainerContentMessage(more));
+        for (size_t i = 1; i < more.size(); ++i) added(more[i]);
+      }
+      std::vector<uint32_t> held, walked;
+      for (const Item* i = container->contents; i != nullptr; i = static_cast<const Item*>(i->worldNext)) held.push_back(i->serial);
+      for (const auto& w : walk) walked.push_back(w.first);
+      ASSERT_EQ(held, walked) << b.name << ", step " << step;
+    }
+    handle(testsupport::DeleteObjectMessage(box));
+    FreeDeadGumps();
+  }
+}
+
+// Two pieces the board keeps at one place (both sent above its first row, which stacks them after
+// every piece): the first that came lies on top, as it is first in the board's order, and a press that
+// lifts takes it.
+TEST_F(ContainerFillTest, TwoPiecesKeptAtOnePlaceShowTheFirstThatCameOnTopAndGiveItToThePlayer) {
+  constexpr uint32_t kBoard = 0x40000f00, kFirst = 0x40000f10, kSecond = 0x40000f11;
+  constexpr uint16_t kSquare = 13700;
+  ownPieceArt(kSquare, 20, 20, false);
+  auto* board = new ContainerItem(kBoard, 4006, 0, 1);
+  board->enterWorld(worldtest::kPlayerX + 1, worldtest::kPlayerY, 0);
+  ContainerGump* window = open(kBoard, 2330, 150, 60);
+  ASSERT_NE(window, nullptr);
+  // Kept at 100, 1, under the board's band of 20.
+  const int x = window->x + 110, y = window->y + 20 + 11;
+  handle(testsupport::ContainerItemMessage({kFirst, kSquare, 0, 1, 100, uint16_t(-500), kBoard, 1000}));
+  tick(33);
+  RenderFrame();
+  const uint16_t firstShown = capture->pixel(x, y);
+  handle(testsupport::ContainerItemMessage({kSecond, kSquare, 0, 1, 100, uint16_t(-300), kBoard, 2000}));
+  tick(33);
+  RenderFrame();
+  EXPECT_EQ(capture->pixel(x, y), firstShown) << "the second lies under the first";
+  button(Msg::LButtonDown, x, y);
+  pointAt(x + 8, y);
+  tick(33);
+  const std::vector<Bytes> lifts = sentWithId(0x07);
+  ASSERT_EQ(lifts.size(), 1u);
+  EXPECT_EQ(lifts[0], Cat({{0x07}, testsupport::B32(kFirst), testsupport::B16(1)}));
 }
 
 }  // namespace

@@ -274,5 +274,43 @@ TEST_F(FrameServerChangesTest, StatusWindowsShowEachChangeOfWhatTheyDrawFrom) {
   });
 }
 
+// What a worn list leaves on the other character is what it shows: a shirt whose layer a later
+// entry names again, refused (the character's own serial), stays on and is drawn; an item another
+// list of the same read put on and took off again at once is known by its first graphic, and the
+// character it goes to next shows that picture, not the one its second list names.
+TEST_F(FrameServerChangesTest, TheCharacterShowsWhatItsWornListsLeaveOnIt) {
+  constexpr uint32_t kShirt = 0x40000910, kOther = 0x00000710;
+  auto incoming = [](uint32_t serial, int dx, int dy, const std::vector<testsupport::WornItem>& worn) {
+    return testsupport::MobileIncomingMessage({serial, 0x190, uint16_t(worldtest::kPlayerX + dx), uint16_t(worldtest::kPlayerY + dy), 0, 2, 0, 0, 1}, worn);
+  };
+  auto frame = [&] {
+    tick(33);
+    RenderFrame();
+    return capture->pixels();
+  };
+  handle(incoming(kMobile, 3, -3, {}));
+  frame();
+  const std::vector<uint16_t> bare = frame();
+  handle(incoming(kMobile, 3, -3, {{kShirt, G::kShirt, 5, uint16_t{0x21}}}));
+  const std::vector<uint16_t> shirted = frame();
+  ASSERT_GT(DifferingPixels(shirted, bare), 0u) << "the shirt is seen";
+  handle(testsupport::DeleteObjectMessage(kShirt));
+  ASSERT_EQ(DifferingPixels(frame(), bare), 0u);
+  handle(incoming(kMobile, 3, -3, {{kShirt + 1, G::kShirt, 5, uint16_t{0x21}}, {kMobile, G::kPile, 5, {}}}));
+  EXPECT_EQ(DifferingPixels(frame(), shirted), 0u) << "the shirt stays on: the entry after it is refused";
+  handle(testsupport::DeleteObjectMessage(kShirt + 1));
+
+  // A helm put on the second character and taken off by the helm after it; then the first character's
+  // list names it as a shirt.
+  handle(incoming(kOther, -3, 3, {}));
+  frame();
+  handle(incoming(kOther, -3, 3, {{kShirt + 2, G::kHelm, 6, {}}, {kShirt + 3, G::kHelm, 6, {}}}));
+  handle(incoming(kMobile, 3, -3, {{kShirt + 2, G::kShirt, 5, uint16_t{0x21}}}));
+  const std::vector<uint16_t> shown = frame();
+  handle(testsupport::DeleteObjectMessage(kShirt + 2));
+  handle(testsupport::EquipItemMessage(kShirt + 4, G::kHelm, 0, 5, kMobile, 0x21));
+  EXPECT_EQ(DifferingPixels(shown, frame()), 0u) << "the item is drawn as the helm it was made as";
+}
+
 }  // namespace
 }  // namespace pointer_test

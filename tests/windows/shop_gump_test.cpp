@@ -720,4 +720,20 @@ TEST_F(ShopTest, ManyPropertyListsInOneReadRedrawTheShopOnceForItsFrame) {
   EXPECT_TRUE(rowShowsName(screen, s, 1, u"Pear at 4 gp", 13540));
 }
 
+// The vendor's stock box, its window open, keeps two wares sent beyond its item area at one place: the
+// first that came stays first, and the prices the server gives in the box's order go to the wares in
+// the order it sent them. The first row is priced as the first ware and buys it.
+TEST_F(ShopTest, WaresKeptAtOnePlaceTakeThePricesInTheOrderTheyCame) {
+  handle(Cat({{0x24}, B32(kStock), B16(71)}));
+  handle(testsupport::ContainerContentMessage({{kApple, G::kPile, 0, 1000, 900, 0, kStock, 0},
+                                               {kBread, G::kPile, 0, 20, 900, 0, kStock, 0}}));
+  handle(BuyList(kStock, {{3, "apple"}, {7, "bread"}}));
+  handle(Cat({{0x24}, B32(kVendor), B16(48)}));
+  ShopGump* s = shop();
+  ASSERT_NE(s, nullptr);
+  doubleClickRow(s, 0);
+  EXPECT_EQ(s->total(), 3u) << "the first row is priced as the first ware";
+  EXPECT_EQ(signAndSend(s), BuyOffer({Line(26, kApple, 1)})) << "and buys it";
+}
+
 }  // namespace
