@@ -252,7 +252,9 @@ TEST_F(MissingPictureLiftTest, AnItemWithoutAPictureHangsAtThePointerAsStaticArt
     for (int y = 0; y < h && !shown.at.empty(); ++y) {
       for (int x = 0; x < w; ++x) {
         const uint16_t ink = GetRleImagePixel(fallback, x, y);
-        if (ink != 0) EXPECT_EQ(shown.at[size_t(picture.top + y) * 640 + picture.left + x], ink) << x << "," << y;
+        if (ink != 0) {
+          EXPECT_EQ(shown.at[size_t(picture.top + y) * 640 + picture.left + x], ink) << x << "," << y;
+        }
       }
     }
     TearDown();
