@@ -369,7 +369,9 @@ void ScrollChoiceList::onRightMouseUp(int, int) {
 void ScrollChoiceList::pickRow(int x_, int y_) {
   const int row = rowAt(x_, y_, rowFont, listRect.right);
   if (row < 0) return;
+  // Hidden by the pick it holds the mouse for: it lets the mouse go as it goes from sight.
   active = false;
+  ReleaseCapturedGump(this);
   if (!listener) return;
   pickedIndex = row;
   listener->notify(listenerCode);

@@ -58,13 +58,10 @@ bool IsLinked(const Gump* gump) {
   return gump->prev || head == gump;
 }
 
-// The mouse finds a child only while it is active, on page 0 or its parent's page, not while its
-// parent is folded to a bar that shows no children, and, for a button, in the form (normal or
-// minimized) its parent has.
+// A child shows while it is active, on page 0 or its parent's page, and a part of the form (normal or
+// minimized) its parent has now.
 bool ShownInParent(const Gump& parent, const Gump& child) {
-  if (!child.active) return false;
-  if (parent.minimized && !parent.minimizedFormShowsChildren()) return false;
-  if (child.isButtonGump() && static_cast<const ButtonGump&>(child).minimizedView != parent.minimized) return false;
+  if (!child.active || !parent.formShows(child)) return false;
   return child.page == 0 || child.page == parent.page;
 }
 
@@ -345,6 +342,11 @@ void Gump::bringToFront(int keepFocus) {
   }
   if (!isBarkGump()) RaiseAnchoredTexts(this);
   if (g_gumpHooks.broughtToFront) g_gumpHooks.broughtToFront(this);
+}
+
+bool Gump::formShows(const Gump& child) const {
+  if (child.isButtonGump()) return (static_cast<const ButtonGump&>(child).minimizedView != 0) == (minimized != 0);
+  return minimized == 0;
 }
 
 Gump* Gump::childAt(int localX, int localY, const Gump* excluded) {
@@ -681,15 +683,32 @@ bool IsGumpShown(const Gump* gump) {
   }
 }
 
+namespace {
+HiddenHolderWatch g_hiddenHolderWatch = nullptr;
+}  // namespace
+
+void SetHiddenHolderWatch(HiddenHolderWatch watch) { g_hiddenHolderWatch = watch; }
+
 void ReleaseHiddenCapture() {
   Gump* const captured = g_mouseCaptureGump;
-  if (captured && !IsGumpShown(captured)) TakeCapture(captured, nullptr);
+  if (!captured || IsGumpShown(captured)) return;
+  if (g_hiddenHolderWatch) g_hiddenHolderWatch(captured, false);
+  TakeCapture(captured, nullptr);
 }
 
 bool CanHoldKeys(const Gump* gump) { return IsGumpShown(gump) && !gump->minimized; }
 
 void ReleaseHiddenFocus() {
-  if (g_keyboardFocusGump && !CanHoldKeys(g_keyboardFocusGump)) ReleaseKeyboardFocus();
+  if (!g_keyboardFocusGump || CanHoldKeys(g_keyboardFocusGump)) return;
+  if (g_hiddenHolderWatch) g_hiddenHolderWatch(g_keyboardFocusGump, true);
+  ReleaseKeyboardFocus();
+}
+
+void LetGoOfHiddenPartsOf(const Gump* window) {
+  Gump* const focus = g_keyboardFocusGump;
+  if (focus && IsGumpWithin(focus, window) && !CanHoldKeys(focus)) ReleaseKeyboardFocus();
+  Gump* const captured = g_mouseCaptureGump;
+  if (captured && IsGumpWithin(captured, window) && !IsGumpShown(captured)) TakeCapture(captured, nullptr);
 }
 
 void ForgetHoveredGump(const Gump* gump) {

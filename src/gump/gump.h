@@ -116,9 +116,11 @@ class Gump : public TaggedObject {
   // (an item in hand, a token that follows the pointer until a click puts it down) or a list opened
   // to be chosen from with the next press. Any other holder gives the mouse up with the release.
   virtual bool keepsMouseUnpressed() const { return false; }
-  // Whether the minimized form shows the children (buttons of the other form apart): a window that
-  // folds to a bar picture of its own shows none of them then.
-  virtual bool minimizedFormShowsChildren() const { return true; }
+  // Whether the form the window has now (normal, or minimized or folded) shows this child of its. A
+  // button belongs to one form (its minimizedView); any other child shows only in the normal form: a
+  // minimized window shows its picture and that form's buttons, and what the player cannot see takes
+  // neither the mouse nor the keys. A window whose minimized form shows more says so here.
+  virtual bool formShows(const Gump& child) const;
   virtual void onThumbMove(int, int, Gump*) {}
   // A scrolling panel inside this window moved its thumb to an offset of its track, or stepped by a
   // scroll code: a window that scrolls a page of panels follows.
@@ -425,7 +427,9 @@ void SetCapturedGump(Gump* gump);
 // hides or closes takes the mouse from its parts too (a part told it lost it).
 void ReleaseCapturedGump(const Gump* gump);
 // Whether the gump stands in the tree and the player sees it: it and every window it stands in are
-// active and linked, each on a page and in the form (normal or minimized) its parent shows.
+// active and linked, each on a page its parent shows and a part of the form (normal or minimized)
+// its parent has now (Gump::formShows). The one answer to what the player sees: the mouse's routing,
+// the keys' and the input checks (shell/input_owners.h) all ask it.
 bool IsGumpShown(const Gump* gump);
 // Whether the gump may hold the keys: the player sees it, and it is not itself folded to its
 // minimized form (a bar takes no typing).
@@ -438,6 +442,14 @@ bool IsGumpWithin(const Gump* gump, const Gump* ancestor);
 // Takes the capture from a gump the player no longer sees, however it was hidden: no press,
 // release, drag or tick goes to it.
 void ReleaseHiddenCapture();
+// The two above are the input routing's net: whatever hides a window (closes, minimizes, folds it or
+// turns its page) lets go of what its parts held itself, with this, as it hides them; a holder the
+// net still finds was hidden by a path that did not.
+void LetGoOfHiddenPartsOf(const Gump* window);
+// Told of each holder the net takes the mouse (`keys` false) or the keys from, before it takes them:
+// the input checks report it (shell/input_owners.h). Null: none told.
+using HiddenHolderWatch = void (*)(const Gump* holder, bool keys);
+void SetHiddenHolderWatch(HiddenHolderWatch watch);
 void ForgetHoveredGump(const Gump* gump);
 // How far, in x or y, a press may move and still make a click rather than a drag.
 constexpr int kDragDistance = 4;

@@ -66,6 +66,9 @@ void MinimizeGump(Gump* gump) {
   gump->minimized = 1;
   gump->x = gump->minimizedX;
   gump->y = gump->minimizedY;
+  // The parts the minimized form does not show take neither the keys nor the mouse any more: the next
+  // key goes to the speech line, not into a hidden field.
+  LetGoOfHiddenPartsOf(gump);
 }
 
 void MinimizeStatusGump(Gump* gump) {
@@ -89,4 +92,6 @@ void RestoreMinimizedGump(Gump* gump) {
     ReleaseMinimizedSlot(gump->gridSlotX, gump->gridSlotY);
     gump->holdsGridSlot = false;
   }
+  // Likewise the parts of the minimized form that the normal one does not show.
+  LetGoOfHiddenPartsOf(gump);
 }

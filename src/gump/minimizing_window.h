@@ -15,7 +15,7 @@ class MinimizingWindow : public PanelGump {
   // Minimized: the bar picture's drawn pixels; open: any child's.
   bool hitTest(int x, int y) override;
   // Minimized, only the bar shows.
-  bool minimizedFormShowsChildren() const override { return false; }
+  bool formShows(const Gump& child) const override { return minimized == 0 && Gump::formShows(child); }
   void onMouseDown(int x, int y) override;
   void onMouseTick() override;
   void onMouseDrag(int x, int y) override;

@@ -16,6 +16,7 @@
 
 #include "graphics/app_window.h"
 #include "gump/generic_gump_positions.h"
+#include "gump/gump.h"
 #include "gump/gump_manager.h"
 #include "l10n/cliloc.h"
 #include "login/confirm_boxes.h"
@@ -132,14 +133,21 @@ void LogOutToMainMenu() {
   g_reportConnectionLoss = false;
   // The next character's first statistics are no change to report.
   if (g_player != nullptr) g_player->lastStrength = g_player->lastDexterity = g_player->lastIntelligence = -1;
-  if (KZ_IS_VALID(g_questPointerGump)) g_questPointerGump->active = false;
+  if (KZ_IS_VALID(g_questPointerGump)) {
+    g_questPointerGump->active = false;
+    LetGoOfHiddenPartsOf(g_questPointerGump);
+  }
   g_onGameServer = false;
   EnsureGameConnection();
   ResetWorldStateForLogout();
   CloseAllGumps();
   ClearGenericGumpPositions();
   CloseLoginScreens();
-  if (KZ_IS_VALID(g_worldViewGump)) g_worldViewGump->active = false;
+  if (KZ_IS_VALID(g_worldViewGump)) {
+    // A press held on the world ends with it: the world lets go of the mouse as it is hidden.
+    g_worldViewGump->active = false;
+    LetGoOfHiddenPartsOf(g_worldViewGump);
+  }
   SetMainWindowTitle(nullptr);
   g_chosenShardName.clear();
   g_characterName[0] = '\0';

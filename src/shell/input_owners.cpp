@@ -31,6 +31,10 @@ bool g_inputChecks = false;
 constexpr uint64_t kInputBudgetMicroseconds = 50'000;
 
 int g_eventDepth = 0;
+// The outermost event running now and whether its opening let-go is running, for the reports of the
+// holders the let-go finds.
+const char* g_runningEvent = nullptr;
+bool g_eventOpening = false;
 
 LiveRef<Gump> g_rightPressHolder;
 
@@ -49,6 +53,25 @@ InputFaultReport g_report = ReportToErrorOutput;
 std::string Named(const Gump* gump) {
   return KZ_IS_VALID(gump) ? std::string("the ") + gump->typeName() : std::string("a gump that is gone");
 }
+
+// The let-go found a holder the player does not see: whatever hid it (a window closed, minimized or
+// folded, a page turned, a part made inactive) did not let go of it as it hid it. The routing lets go
+// now in every build; with the checks on, the fault is reported first, so that the test whose event
+// (or whose message or step since the last event) hid the holder fails, whichever predicate the
+// let-go and the checks share.
+void ReportHiddenHolder(const Gump* holder, bool keys) {
+  if (!g_inputChecks) return;
+  std::string when = g_runningEvent == nullptr   ? std::string("outside any input")
+                     : g_eventOpening            ? std::string("before ") + g_runningEvent + " (hidden since the input before it)"
+                                                 : std::string("during ") + g_runningEvent;
+  g_report(when + ": " + (keys ? "the keys went to " : "the mouse was held by ") + Named(holder) +
+           ", which the player does not see, and what hid it did not let go");
+}
+
+[[maybe_unused]] const bool g_hiddenHoldersWatched = [] {
+  SetHiddenHolderWatch(ReportHiddenHolder);
+  return true;
+}();
 
 // What the checks find in the holders now (empty when nothing is wrong).
 std::string InputOwnerFaults() {
@@ -84,7 +107,10 @@ void LetGoOfUnpressedHolder() {
 InputEvent::InputEvent(const char* what) : m_what(what) {
   m_outermost = g_eventDepth++ == 0;
   if (!m_outermost) return;
+  g_runningEvent = what;
+  g_eventOpening = true;
   LetGoOfHiddenHolders();
+  g_eventOpening = false;
   if (g_inputChecks) m_startCpu = platform::ThreadCpuMicroseconds();
 }
 
@@ -92,6 +118,7 @@ InputEvent::~InputEvent() {
   --g_eventDepth;
   if (!m_outermost) return;
   LetGoOfHiddenHolders();
+  g_runningEvent = nullptr;
   if (g_inputChecks) {
     std::string faults = InputOwnerFaults();
     const uint64_t spent = platform::ThreadCpuMicroseconds() - m_startCpu;

@@ -32,6 +32,11 @@ class StatusGump : public Gump {
   bool isStatusGump() const override { return true; }
   void draw(const Rect& clip) override;
   bool hitTest(int localX, int localY) override;
+  // The compact bar (the minimized form) shows the name field of a rename; the full form shows only
+  // its own buttons.
+  bool formShows(const Gump& child) const override {
+    return child.isButtonGump() ? Gump::formShows(child) : compact();
+  }
   void onMouseDown(int x, int y) override;
   void onMouseUp(int x, int y) override;
   void onRightMouseUp(int x, int y) override;

@@ -65,20 +65,36 @@ xdotool mousemove --window "$window" $((30 + 298 + 35)) 10 click 1
 wait_for_line "$work/server.log" "skills asked \\(0x34 kind 5\\), list sent" || fail "the Skills button asked for no skills"
 # The skill window at (100, 100), 320 x 300.
 wait_for_pixel Virelune "$work/skills.png" $((100 + 160)) $((100 + 150)) is_skill_middle "the skill window" || fail "no skill window"
-# Open the first group by its arrow, then the lock of its first row (Alchemy, skill 0).
-rows=$(region_signature Virelune $((100 + 200)) $((100 + 76 + 14)) 100 20)
+# Open the first group by its arrow, then the lock of its first row (Alchemy, skill 0). The pointer
+# leaves the arrow once it has pressed it: resting there, it would bring a tooltip over the rows.
+rows=$(region_signature Virelune $((100 + 200)) $((100 + 76 + 14)) 100 20) || fail "the skill rows could not be read"
 xdotool mousemove --window "$window" $((100 + 28 + 6)) $((100 + 76 + 6)) click 1
+pointer_aside
 wait_for_change Virelune $((100 + 200)) $((100 + 76 + 14)) 100 20 "$rows" "the group's first row" || fail "the group did not open"
 xdotool mousemove --window "$window" $((100 + 255 + 24 + 4)) $((100 + 76 + 17 + 4)) click 1
 wait_for_line "$work/server.log" "skill lock \\(0x3A\\) skill 0 state 1" || fail "the lock click sent no 0x3A for skill 0"
-# The grip at (170, 277) dragged down 60 pixels: the window's bottom piece reaches (260, 400).
-# The outline follows the pointer: the release waits until it is drawn at the new bottom.
-outline=$(region_signature Virelune 100 $((100 + 337)) 320 12)
+# The grip at (170, 277) dragged down 60 pixels: the window's bottom piece reaches (260, 410).
+# The outline follows the pointer at the client's mouse ticks, and the window takes the outline's size
+# at the release: the release waits until the outline itself (its white bottom edge, two rows) is
+# drawn at the new bottom, in a column away from the pointer. Any change of that strip would not do:
+# the world under it changes on its own (a figure walking through), and the window would keep its size.
+is_white() { [ "$1" -eq 255 ] && [ "$2" -eq 255 ] && [ "$3" -eq 255 ]; }
+outline_at_new_bottom() {
+  local column
+  column=$(screen_probe --rgb Virelune "1x14+150+$((100 + 336))" | od -An -v -tu1 -w3) || return 1
+  wait_last_seen=$(echo $column)
+  while read -r r g b; do is_white "$r" "$g" "$b" && return 0; done <<< "$column"
+  return 1
+}
 xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 277 + 6)) mousedown 1
 xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 300 + 30))
 xdotool mousemove --window "$window" $((100 + 170 + 20)) $((100 + 337 + 6))
-wait_for_change Virelune 100 $((100 + 337)) 320 12 "$outline" "the resize outline at the new bottom" || { xdotool mouseup 1; fail "no resize outline"; }
+wait_last_seen=""
+wait_until "the resize outline's bottom edge at the new bottom" outline_at_new_bottom || { xdotool mouseup 1; fail "no resize outline at the new bottom"; }
 xdotool mouseup 1
+# Then the pointer leaves the world under it: resting on a figure there, it would open the figure's
+# help box, centred on the pointer, over the window's new bottom.
+pointer_aside
 wait_for_pixel Virelune "$work/resized.png" $((100 + 160)) $((100 + 310)) is_skill_bottom "the taller window's bottom" || fail "the grip did not resize the skill window"
 
 stop_kz

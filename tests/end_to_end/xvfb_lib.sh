@@ -111,6 +111,18 @@ watched() {
   return 1
 }
 
+# pointer_aside: the pointer to the bottom right corner of the client's window, where it stands on
+# neither the world nor a window once the window has grown beyond the game area: resting on a figure
+# or an item, it would open that object's help box, centred on it; on a window's part, a tooltip.
+# Either would cover what a step then looks at.
+pointer_aside() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW window
+  window=$(newest_window Virelune)
+  [ -n "$window" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)" || return 1
+  xdotool mousemove --window "$window" $((WIDTH - 2)) $((HEIGHT - 2))
+}
+
 # Colour tests for wait_for_pixel, given red, green and blue.
 is_blue() { [ "$3" -gt "$1" ] && [ "$3" -gt "$2" ]; }
 is_green() { [ "$2" -gt "$1" ] && [ "$2" -gt "$3" ]; }
@@ -148,10 +160,13 @@ wait_for_pixel() {
 }
 
 # region_signature NAME X Y WIDTH HEIGHT: prints a checksum of that rectangle of the window NAME, for
-# wait_for_change.
+# wait_for_change; looks again while the screen cannot be read (the X server busy, the window being
+# replaced), within the step's bound, and fails without printing when it never could.
 region_signature() {
   local signature
-  signature=$(screen_probe --rgb "$1" "${4}x${5}+${2}+${3}" | md5sum; exit "${PIPESTATUS[0]}") && echo "$signature"
+  read_signature() { signature=$(screen_probe --rgb "$1" "${4}x${5}+${2}+${3}" | md5sum; exit "${PIPESTATUS[0]}"); }
+  wait_last_seen=""
+  wait_until "a look at ${4}x${5}+${2}+${3} of $1" read_signature "$@" && echo "$signature"
 }
 # image_signature IMAGE X Y WIDTH HEIGHT: the same checksum of a rectangle of a capture made before.
 image_signature() {
@@ -159,8 +174,10 @@ image_signature() {
 }
 
 # wait_for_change NAME X Y WIDTH HEIGHT SIGNATURE WHAT: the rectangle of the window NAME no longer
-# shows what region_signature printed as SIGNATURE before a step: the step has been drawn.
+# shows what region_signature printed as SIGNATURE before a step: the step has been drawn. Without a
+# SIGNATURE (the look before the step failed) there is nothing to compare, and the wait fails.
 wait_for_change() {
+  [ -n "$6" ] || { echo "no look at the rectangle before the step, for $7"; return 1; }
   region_changed() {
     local now
     now=$(region_signature "$1" "$2" "$3" "$4" "$5") || return 1

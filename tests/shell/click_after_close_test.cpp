@@ -233,7 +233,9 @@ TEST_F(ClickAfterCloseTest, ARightPressOnTheWorldEndsWhenTheWorldIsHidden) {
   pointAt(x, y);
   tick(33);
   button(Msg::RButtonDown, x, y);
+  // Hidden as the log-out hides it, letting go of what it held.
   g_worldViewGump->active = false;
+  LetGoOfHiddenPartsOf(g_worldViewGump);
   tick(33);
   button(Msg::RButtonUp, x, y);
   tick(33);

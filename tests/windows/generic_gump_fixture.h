@@ -8,6 +8,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/tick.h"
@@ -35,6 +36,7 @@
 #include "settings/options.h"
 #include "shell/main_window.h"
 #include "support/bytes.h"
+#include "support/message_budget_watch.h"
 #include "support/net_client.h"
 #include "view/cursor.h"
 #include "windows/generic_gump.h"
@@ -140,7 +142,13 @@ class GenericGumpTest : public ::testing::Test {
 
   GenericGump* open(const std::string& layout, std::vector<std::u16string> lines = {}, uint32_t serial = 0x01020304,
                     uint32_t type = 0x0A0B0C0D, int x = 50, int y = 40) {
-    return new GenericGump(x, y, layout.data(), layout.size(), lines, serial, type);
+    return build(x, y, layout.data(), layout.size(), std::move(lines), serial, type);
+  }
+  // A window built from its layout as 0xB0 builds one, held to that message's budget.
+  static GenericGump* build(int x, int y, const char* layout, size_t length, std::vector<std::u16string> lines,
+                            uint32_t serial, uint32_t type) {
+    const testsupport::BudgetedWork work(0xB0, "a server window built from its layout");
+    return new GenericGump(x, y, layout, length, std::move(lines), serial, type);
   }
 
   intptr_t send(platform::Msg kind, uint32_t wParam = 0, int x = 0, int y = 0) {

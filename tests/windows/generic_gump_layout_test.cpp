@@ -396,10 +396,10 @@ TEST_F(GenericLayoutTest, AnEntryOfSizeZeroTakesAClick) {
 
 TEST_F(GenericLayoutTest, TheLayoutTextEndsAtItsLengthOrANul) {
   const std::string text = "{gumppic 1 2 100}{gumppic 3 4 100}";
-  GenericGump* cut = new GenericGump(0, 0, text.data(), 17, {}, 1, 1);
+  GenericGump* cut = build(0, 0, text.data(), 17, {}, 1, 1);
   EXPECT_EQ(cut->elementCount(), 1u);
   const std::string withNul = std::string("{gumppic 1 2 100}") + '\0' + "{gumppic 3 4 100}";
-  GenericGump* nul = new GenericGump(0, 0, withNul.data(), withNul.size(), {}, 1, 1);
+  GenericGump* nul = build(0, 0, withNul.data(), withNul.size(), {}, 1, 1);
   EXPECT_EQ(nul->elementCount(), 1u);
 }
 
