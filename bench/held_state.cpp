@@ -1,10 +1,12 @@
-// Server messages whose cost may grow with what the client already holds, each in a fresh process
-// (bench/fresh_process.h: "first ms", "best ms") that has built the world a player has (fuzz/full_world.h)
-// and made it as large as a shard can: the open chest holding 31,023 items more (nine 0x3C of the most
-// records a message carries), a crowd of 1,000 dressed mobiles and 10,000 items on the ground in view,
-// 30 server windows, the journal full and a paperdoll open for a mobile of the crowd. What is timed is the
-// message and the frame after it, the frame that shows what it changed. Budget: 50 ms of thread CPU.
-// Two cases sum more than one message or frame, as labelled: 300 removals from the open chest that came
+// Server messages and inputs whose cost may grow with what the client already holds, each in a fresh process
+// (bench/fresh_process.h: "first ms", "best ms") that has built the whole world a player may have
+// (fuzz/full_world.h, at its largest): every kind of window open at once (a chest holding 32,000 items, a
+// notice board of 3,000 posts, a shop of 3,447 wares with its bill, the house designer over the largest
+// design, a book, a course map, the skills, a party, 30 server windows, the paperdolls, the journal full), a
+// crowd of 1,000 dressed mobiles each saying a line, and 10,000 items on the ground in view. What is timed is
+// the message (or the input, through the window's queue and the window procedure as the user's comes) and the
+// frame after it, the frame that shows what it changed; a case named "the frame after" times the frame alone.
+// Budget: 50 ms of thread CPU. Some cases sum more than one message or frame, as labelled: removals that came
 // in one read (handled before the next frame), and a step whose frames run until it ends.
 #include <benchmark/benchmark.h>
 
@@ -12,131 +14,52 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "../fuzz/full_world.h"
+#include "../fuzz/user_input.h"
 #include "fresh_process.h"
+#include "base/tick.h"
+#include "world/world_objects.h"
 
 namespace {
 
 using fullworld::Bytes;
 using fullworld::G;
+using fullworld::kMostRecords;
+using fullworld::CrowdSerial;
 
-constexpr int kMostRecords = (0xFFFF - 5) / 19;  // 3,447
-constexpr int kChestMessages = 9;
-constexpr uint32_t kHeldChestItems = 0x40100000;  // kChestMessages x 0x10000
-constexpr uint32_t kMoreCrowd = 0x00001000;        // 800 more mobiles
-constexpr uint32_t kMoreCrowdWorn = 0x40400000;    // two items each
-constexpr uint32_t kGroundItems = 0x40500000;      // 10,000 of them
-constexpr int kMoreCrowdCount = 800, kGroundCount = 10000, kMoreWindows = 27;
-
-// The test run only checks that each case runs (each a fresh process that builds the world, seconds
-// in the sanitizer build): there the world holds a tenth as much.
-int Scaled(int count) { return std::getenv("KZ_BENCH_QUICK") != nullptr ? std::max(1, count / 10) : count; }
-
-Bytes Record(Bytes m, uint32_t serial, uint16_t graphic, int x, int y, uint32_t container) {
-  fullworld::Put32(m, serial);
-  fullworld::Put16(m, graphic);
-  fullworld::Put8(m, 0);
-  fullworld::Put16(m, 1);
-  fullworld::Put16(m, static_cast<uint16_t>(x));
-  fullworld::Put16(m, static_cast<uint16_t>(y));
-  fullworld::Put32(m, container);
-  fullworld::Put16(m, 0);
-  return m;
-}
-
-// One of the nine messages that fill the chest: its first record goes into the backpack (so the chest
-// keeps what it holds), the others into the chest.
-Bytes ChestFill(int k) {
-  Bytes m = fullworld::Begin(0x3C);
-  fullworld::Put16(m, kMostRecords);
-  const uint32_t first = kHeldChestItems + static_cast<uint32_t>(k) * 0x10000;
-  m = Record(m, first, G::kPile, 50, 80, fullworld::kBackpack);
-  for (int i = 1; i < kMostRecords; ++i)
-    m = Record(m, first + static_cast<uint32_t>(i), G::kPile, 45 + (i * 37) % 110, 66 + (i * 23) % 74, fullworld::kChest);
-  return fullworld::Finish(m);
-}
-
-// The last of the fill messages again (each item released and made again), or its items all into the
-// backpack.
-Bytes ChestResent(uint32_t container) {
-  Bytes m = fullworld::Begin(0x3C);
-  fullworld::Put16(m, kMostRecords - 1);
-  const uint32_t first = kHeldChestItems + static_cast<uint32_t>(kChestMessages - 1) * 0x10000;
-  for (int i = 1; i < kMostRecords; ++i)
-    m = Record(m, first + static_cast<uint32_t>(i), G::kPile, 45 + (i * 37) % 110, 66 + (i * 23) % 74, container);
-  return fullworld::Finish(m);
-}
-
-uint32_t ChestItem(int k, int i) { return kHeldChestItems + static_cast<uint32_t>(k) * 0x10000 + static_cast<uint32_t>(i); }
-
-// The cells in update range the first crowd leaves free, the player's own left out.
-std::vector<std::pair<int, int>> FreeCells() {
-  std::set<std::pair<int, int>> taken;
-  for (const auto& c : fullworld::CrowdCells()) taken.insert(c);
-  std::vector<std::pair<int, int>> cells;
-  for (int ring = 1; ring <= 12; ++ring)
-    for (int dy = -ring; dy <= ring; ++dy)
-      for (int dx = -ring; dx <= ring; ++dx)
-        if (std::max(std::abs(dx), std::abs(dy)) == ring && taken.count({dx, dy}) == 0 && !(dx == 1 && dy == 1))
-          cells.push_back({dx, dy});
-  return cells;
-}
-
-Bytes MoreCrowdMobile(int i, int dx, int dy) {
-  const uint32_t serial = kMoreCrowd + static_cast<uint32_t>(i);
-  Bytes m = fullworld::Begin(0x78);
-  fullworld::Put32(m, serial);
-  fullworld::Put16(m, i % 2 ? 0x191 : 0x190);
-  fullworld::Put16(m, static_cast<uint16_t>(fullworld::kX + dx));
-  fullworld::Put16(m, static_cast<uint16_t>(fullworld::kY + dy));
-  fullworld::Put8(m, static_cast<uint8_t>(fullworld::kZ));
-  fullworld::Put8(m, static_cast<uint8_t>(i % 8));
-  fullworld::Put16(m, static_cast<uint16_t>(0x83EA + i % 40));
-  fullworld::Put8(m, 0);
-  fullworld::Put8(m, static_cast<uint8_t>(1 + i % 7));
-  const uint32_t worn = kMoreCrowdWorn + static_cast<uint32_t>(i) * 2;
-  fullworld::Put32(m, worn);
-  fullworld::Put16(m, G::kShirt | 0x8000);
-  fullworld::Put8(m, 5);
-  fullworld::Put16(m, static_cast<uint16_t>(0x0021 + i % 60));
-  fullworld::Put32(m, worn + 1);
-  fullworld::Put16(m, G::kHelm);
-  fullworld::Put8(m, 6);
-  fullworld::Put32(m, 0);
-  return fullworld::Finish(m);
+// The test run only checks that each case runs (each a fresh process that builds the world, seconds in the
+// sanitizer build): there the world is smaller.
+fullworld::Sizes WorldSizes() {
+  return std::getenv("KZ_BENCH_QUICK") != nullptr ? fullworld::Sizes::TestRun() : fullworld::Sizes::Largest();
 }
 
 fullworld::FullWorld* g_world = nullptr;
 
 fullworld::FullWorld& World() { return *g_world; }
 
-// The world made as large as the cases need, once a process.
-void Grow(fullworld::FullWorld& world) {
-  world.setUp();
-  for (int k = 0; k < Scaled(kChestMessages); ++k) world.handle(ChestFill(k));
-  const std::vector<std::pair<int, int>> cells = FreeCells();
-  for (int i = 0; i < Scaled(kMoreCrowdCount); ++i) {
-    const auto& c = cells[static_cast<size_t>(i) % cells.size()];
-    world.handle(MoreCrowdMobile(i, c.first, c.second));
-  }
-  static const uint16_t kGraphics[] = {G::kPile, G::kWeapon, G::kFoldedShirt, G::kSpellScroll, G::kMap};
-  for (int i = 0; i < Scaled(kGroundCount); ++i) {
-    const auto& c = cells[static_cast<size_t>(i * 7) % cells.size()];
-    world.handle(fullworld::WorldItem(kGroundItems + static_cast<uint32_t>(i), kGraphics[i % 5], fullworld::kX + c.first,
-                                      fullworld::kY + c.second, fullworld::kZ));
-  }
-  for (int i = 0; i < kMoreWindows; ++i)
-    world.handle(fullworld::ServerWindow(0x00020000 + static_cast<uint32_t>(i), 20 + i * 15, 20 + i * 10,
-                                         "{resizepic 0 0 9200 200 120}{text 20 20 0 0}{button 150 80 4005 4007 1 0 1}",
-                                         {"Server window " + std::to_string(i)}));
-  for (int i = 0; i < 3; ++i) world.step();
+// The world built as large as the cases need, once a process.
+void Grow() {
+  freshrun::AtExit().push_back(fuzzfolder::RemoveOwnFolders);
+  g_world = new fullworld::FullWorld(WorldSizes());
+  g_world->setUp();
 }
 
+uint32_t ChestItem(int k, int i) { return fullworld::ChestFillItem(k, i); }
+
+// The last of the fill messages again with the chest's records only (each item of the chest released and made
+// again), or its items all into the backpack.
+Bytes ChestResent(uint32_t container) {
+  Bytes m = fullworld::Begin(0x3C);
+  fullworld::Put16(m, kMostRecords - 1);
+  const int k = fullworld::Sizes::Largest().chestFills - 1;
+  for (int i = 1; i < kMostRecords; ++i)
+    fullworld::PutRecord(m, ChestItem(k, i), G::kPile, 1, 45 + (i * 37) % 110, 66 + (i * 23) % 74, container);
+  return fullworld::Finish(m);
+}
 
 Bytes Delete(uint32_t serial) {
   Bytes m{0x1D};
@@ -146,7 +69,8 @@ Bytes Delete(uint32_t serial) {
 
 Bytes OneItem(uint32_t serial, uint32_t container, int x, int y) {
   Bytes m{0x25};
-  return Record(m, serial, G::kPile, x, y, container);
+  fullworld::PutRecord(m, serial, G::kPile, 1, x, y, container);
+  return m;
 }
 
 Bytes Teleport(int x, int y) {
@@ -165,8 +89,7 @@ Bytes Teleport(int x, int y) {
 }
 
 Bytes CloseWindow(uint32_t id) {
-  Bytes m = fullworld::Begin(0xBF);
-  fullworld::Put16(m, 0x04);
+  Bytes m = fullworld::General(0x04);
   fullworld::Put32(m, id);
   fullworld::Put32(m, 0);
   return fullworld::Finish(m);
@@ -184,10 +107,32 @@ Bytes AsciiSpeech(uint32_t serial, const std::string& name, const std::string& t
   return fullworld::Finish(m);
 }
 
-uint32_t CrowdSerial(int i) { return i < fullworld::kCrowdCount ? fullworld::kCrowd + uint32_t(i) : kMoreCrowd + uint32_t(i - fullworld::kCrowdCount); }
+// 0x1B: the player entered again, 40 cells away.
+Bytes EnteredElsewhere() {
+  Bytes m = fullworld::LoginConfirm();
+  m[11] = static_cast<uint8_t>((fullworld::kX + 40) >> 8);
+  m[12] = static_cast<uint8_t>(fullworld::kX + 40);
+  m[13] = static_cast<uint8_t>((fullworld::kY + 40) >> 8);
+  m[14] = static_cast<uint8_t>(fullworld::kY + 40);
+  return m;
+}
+
+// 0xD6: a property list of one line for an item.
+Bytes OneProperty(uint32_t serial, uint32_t hash) {
+  Bytes m = fullworld::Begin(0xD6);
+  fullworld::Put16(m, 1);
+  fullworld::Put32(m, serial);
+  fullworld::Put16(m, 0);
+  fullworld::Put32(m, hash);
+  fullworld::Put32(m, 1042971);
+  fullworld::Put16(m, 0);
+  fullworld::Put32(m, 0);
+  return fullworld::Finish(m);
+}
 
 // One message, or several, each handled as the game socket hands it on; the frame comes after the last.
 struct Messages : std::vector<Bytes> {
+  Messages() = default;
   Messages(Bytes one) : std::vector<Bytes>{std::move(one)} {}
   Messages(std::vector<Bytes> many) : std::vector<Bytes>(std::move(many)) {}
 };
@@ -199,12 +144,43 @@ struct Case {
   std::function<void()> before = {};
   // The frames after it until the player's step has ended (its window closes then), not one.
   bool untilStepped = false;
+  // The player's input, posted to the window's queue untimed; the window procedure's taking it is timed.
+  std::function<void()> input = {};
 };
 
 std::vector<Bytes> EachDeleted(const std::function<uint32_t(int)>& serial, int count) {
   std::vector<Bytes> messages;
   for (int i = 0; i < count; ++i) messages.push_back(Delete(serial(i)));
   return messages;
+}
+
+// A right click on a window, which the player brought to the front first.
+std::function<void()> RightClickOn(std::function<Gump*()> window) {
+  return [window] {
+    int x = 0, y = 0;
+    Gump* g = window();
+    if (g == nullptr) std::abort();
+    g->bringToFront(0);
+    if (!fullworld::VisiblePoint(g, x, y)) std::abort();
+    userinput::Button(platform::Msg::RButtonDown, x, y);
+    userinput::Button(platform::Msg::RButtonUp, x, y);
+  };
+}
+
+// The steps up to the one in which the mobiles that came last stand: a mobile stands once 2 s have passed
+// without a move.
+void UntilStanding() {
+  const auto* last = static_cast<const Mobile*>(FindItemBySerial(CrowdSerial(World().sizes().crowd - 1)));
+  while (last != nullptr && GetElapsedTicks(fullworld::g_now + 100, last->lastMoveTime) <= 2000 && !last->standing)
+    World().step();
+}
+
+Gump* ChestWindow() { return FindItemBySerial(fullworld::kChest)->containerGump; }
+
+Gump* Bill() {
+  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next)
+    if (g->isBillGump()) return g;
+  return nullptr;
 }
 
 const std::vector<Case>& Cases() {
@@ -214,25 +190,25 @@ const std::vector<Case>& Cases() {
       {"0x3C 3,446 items the chest holds sent again", ChestResent(fullworld::kChest)},
       {"0x3C 3,446 items of the chest into the open backpack", ChestResent(fullworld::kBackpack)},
       {"0x25 an item of the chest into the open backpack", OneItem(ChestItem(4, 1700), fullworld::kBackpack, 60, 90)},
-      {"0x24 the chest of 31,023 items opened", fullworld::OpenContainer(fullworld::kChest, 0x3C),
+      {"0x24 the chest of 32,000 items opened", fullworld::OpenContainer(fullworld::kChest, 0x3C),
        [] {
          // Its window closed forgets what it holds: the server fills it again, the window closed.
-         Item* chest = FindItemBySerial(fullworld::kChest);
-         DestroyGump(chest->containerGump);
+         DestroyGump(ChestWindow());
          FreeDeadGumps();
-         for (int k = 0; k < Scaled(kChestMessages); ++k) World().handle(ChestFill(k));
+         World().handle(fullworld::Contents(fullworld::kChest, fullworld::kChestItems, fullworld::kChestCount));
+         for (int k = 0; k < World().sizes().chestFills; ++k) World().handle(fullworld::ChestFill(k));
          World().step();
        }},
       {"0x1A the open chest's graphic changed", fullworld::WorldItem(fullworld::kChest, G::kContainer, fullworld::kX + 1, fullworld::kY + 1, fullworld::kZ)},
       {"0x20 the player teleported out of range of all", Teleport(fullworld::kX - 40, fullworld::kY)},
       {"0x2C the player's death, all open", Bytes{0x2C, 0}},
       {"0x88 a paperdoll of a mobile of the crowd", fullworld::Paperdoll(CrowdSerial(600), "Crowd 600, a mobile in the crowd")},
-      {"0x78 a mobile of the crowd sent again", MoreCrowdMobile(400, 3, -3)},
+      {"0x78 a mobile of the crowd sent again", fullworld::CrowdMobile(600, 3, -3)},
       {"0x2E an item put on a mobile of the crowd", fullworld::Equip(0x40600000, G::kHelm, 6, CrowdSerial(600), 0x21)},
       {"0x1D a mobile of the crowd", Delete(CrowdSerial(700))},
       {"0xBF 0x08 a new facet, all held", fullworld::Finish({0xBF, 0, 0, 0, 0x08, 1})},
       {"0x76 the map's bounds", Bytes{0x76, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x1C, 0, 0x10, 0, 0}},
-      {"0xBF 0x04 a server window of 30 closed", CloseWindow(0x00020000 + 13)},
+      {"0xBF 0x04 a server window of 30 closed", CloseWindow(fullworld::kSmallWindows + 13)},
       {"0xAE speech of the last of 1,000 speakers", fullworld::Speech(CrowdSerial(999), "Crowd 999", "Well met again, traveller"),
        [] {
          for (int i = 0; i < 999; ++i) World().handle(fullworld::Speech(CrowdSerial(i), "Crowd", "A line over the crowd " + std::to_string(i)));
@@ -257,6 +233,43 @@ const std::vector<Case>& Cases() {
          World().step();
        },
        true},
+      // Where the open board meets what leaves the world.
+      {"a right click closing the chest's window, the board open", {}, {}, false, RightClickOn(ChestWindow)},
+      {"0x3C the chest's 1,000 items sent again, the board open",
+       fullworld::Contents(fullworld::kChest, fullworld::kChestItems, fullworld::kChestCount)},
+      {"0x1B the player entered again 40 cells away, the board open", EnteredElsewhere()},
+      {"0xBF 0x20 4 the designer opened again on the house, the board open", fullworld::DesignerNotice(4, 0, 0, 0, 0)},
+      {"0xBF 0x20 5 the designer closed, the board open", fullworld::DesignerNotice(5, 0, 0, 0, 0)},
+      {"0x55 the login complete again, the board open", Bytes{0x55}},
+      // Where the open shop meets its wares leaving and what rebuilds its list.
+      {"a right click on the bill: the shop closes and lets its wares go", {}, {}, false, RightClickOn(Bill)},
+      {"0x3C the wares sent again, the shop open", fullworld::Wares(fullworld::Sizes::Largest().wares)},
+      {"2,000 0xD6 of the chest's items, one message each, the shop open",
+       [] {
+         std::vector<Bytes> lists;
+         for (int i = 0; i < 2000; ++i) lists.push_back(OneProperty(fullworld::kChestItems + static_cast<uint32_t>(i % 1000), 0x1000 + i));
+         return lists;
+       }()},
+      // The frames of the largest world.
+      {"0xD8 the largest design again, the designer open", fullworld::LargestDesign(2)},
+      {"the frame after 0xD8 of the largest design, the designer open", {}, [] { World().handle(fullworld::LargestDesign(2)); }},
+      {"the frame in which the 800 of the crowd that came last stand, among 10,000 items on the ground", {}, UntilStanding},
+      {"800 0x78 the crowd sent again, one message each", [] {
+         std::vector<Bytes> messages;
+         for (int i = fullworld::kCrowdCount; i < fullworld::Sizes::Largest().crowd; ++i) {
+           const auto [dx, dy] = fullworld::CrowdCell(i);
+           messages.push_back(fullworld::CrowdMobile(i, dx, dy));
+         }
+         return messages;
+       }()},
+      {"the frame in which the 800 of the crowd sent again stand", {},
+       [] {
+         for (int i = fullworld::kCrowdCount; i < World().sizes().crowd; ++i) {
+           const auto [dx, dy] = fullworld::CrowdCell(i);
+           World().handle(fullworld::CrowdMobile(i, dx, dy));
+         }
+         UntilStanding();
+       }},
   };
   return cases;
 }
@@ -264,20 +277,26 @@ const std::vector<Case>& Cases() {
 void BM_MessageOverHeldState(benchmark::State& state) {
   const Case& c = Cases()[static_cast<size_t>(state.range(0))];
   state.SetLabel(c.name);
+  fullworld::ShareDataSet();
   freshrun::FreshProcessCase(
       state, "BM_MessageOverHeldState/" + std::to_string(state.range(0)) + "/",
       [&] {
-        g_world = new fullworld::FullWorld;
-        Grow(*g_world);
+        Grow();
         if (c.before) c.before();
+        if (c.input) c.input();
       },
       [&] {
         for (const Bytes& m : c.messages) World().handle(m);
+        if (c.input) userinput::Dispatch();
         const int x = g_player->x;
         World().step();
         for (int frame = 0; c.untilStepped && g_player->x == x && frame < 30; ++frame) World().step();
       });
 }
-BENCHMARK(BM_MessageOverHeldState)->DenseRange(0, 21)->Iterations(freshrun::Runs(5))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageOverHeldState)
+    ->DenseRange(0, static_cast<int>(Cases().size()) - 1)
+    ->Iterations(freshrun::Runs(5))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
