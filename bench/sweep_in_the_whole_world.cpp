@@ -15,7 +15,9 @@
 // and bench/messages_in_a_full_world.cpp measure the first arrival of their cases in fresh processes.
 //
 // KZ_SWEEP_RUNS sets the runs of each case (3); --benchmark_filter picks cases by name, and
-// --benchmark_format=csv gives the table. The test run (KZ_BENCH_QUICK) runs each case once in the fuzz
+// --benchmark_format=csv gives the table. KZ_SWEEP_PERF names the control pipe of a profiler started with
+// its events off (perf record -D -1 --control fifo:PIPE): the sweep turns them on over each timed part
+// only, so that a profile shows the cases and not the world's builds. The test run (KZ_BENCH_QUICK) runs each case once in the fuzz
 // targets' world, which is smaller: it checks that every case runs.
 #include <benchmark/benchmark.h>
 
@@ -259,9 +261,14 @@ Bytes Fixed(std::initializer_list<uint8_t> head, uint32_t serial) {
   return m;
 }
 
-void AddRead(const std::string& name, std::function<std::vector<Bytes>()> make) {
+// `first`: what the player did before (untimed).
+void AddRead(const std::string& name, std::function<std::vector<Bytes>()> make, std::function<void()> first = [] {}) {
   auto messages = std::make_shared<std::vector<Bytes>>();
-  Cases().push_back({"read of " + name, [make, messages] { *messages = make(); },
+  Cases().push_back({"read of " + name,
+                     [make, messages, first] {
+                       first();
+                       *messages = make();
+                     },
                      [messages] {
                        for (const Bytes& m : *messages) World().handle(m);
                      }});
@@ -334,6 +341,8 @@ Bytes Hits(int i) {
   return m;
 }
 
+Gump* FirstTopLevel(const std::function<bool(const Gump*)>& is);
+
 void AddReads() {
   const int crowd = Quick() ? fullworld::Sizes::Fuzz().crowd : fullworld::Sizes::Largest().crowd;
   AddRead("1,000 0x1D: the crowd leaving", Each(crowd, [](int i) { return Fixed({0x1D}, fullworld::CrowdSerial(i)); }));
@@ -372,6 +381,16 @@ void AddReads() {
     for (int i = 0; i < 1000; ++i) messages.push_back(NewPost(i));
     for (int i = 0; i < 1000; ++i) messages.push_back(fullworld::PostSummary(Sizes().posts + i));
     return messages;
+  });
+  // What a server sends when the player opens a board (its window's closing let its posts go): the posts, its
+  // window, then each post's summary.
+  AddRead("0x3C, 0x71 0 and a 0x71 1 for each post: the board opened again, the player having closed it", [] {
+    std::vector<Bytes> messages = fullworld::BoardWithPosts(Sizes().posts);
+    messages.erase(messages.begin());
+    return messages;
+  }, [] {
+    if (Gump* board = FirstTopLevel([](const Gump* g) { return g->isBulletinBoardGump(); })) DestroyGump(board);
+    FreeDeadGumps();
   });
   AddRead("255 0xBF 0x20 1: pieces added to the design", Each(255, [](int i) {
             return fullworld::DesignerNotice(1, datagen::HousePieces::kWall, static_cast<uint8_t>(i % 8), static_cast<uint8_t>(i / 8 % 8), 7);
@@ -519,6 +538,17 @@ void AddInputs() {
 
 double MB(size_t bytes) { return static_cast<double>(bytes) / (1 << 20); }
 
+// The profiler's events on or off (see KZ_SWEEP_PERF).
+void Profile(bool on) {
+  static std::FILE* control = [] {
+    const char* pipe = std::getenv("KZ_SWEEP_PERF");
+    return pipe != nullptr ? std::fopen(pipe, "w") : nullptr;
+  }();
+  if (control == nullptr) return;
+  std::fputs(on ? "enable\n" : "disable\n", control);
+  std::fflush(control);
+}
+
 void RunCase(benchmark::State& state, const Case& c) {
   double first = -1, best = 1e300, frameFirst = -1, frameBest = 1e300, heap = 0, frameHeap = 0, grown = 0;
   for (auto _ : state) {
@@ -527,9 +557,11 @@ void RunCase(benchmark::State& state, const Case& c) {
     const double resident = freshrun::ResidentMB();
     size_t base = HeapHeld();
     Mark();
+    Profile(true);
     double start = freshrun::ThreadCpuMs();
     c.timed();
     const double ms = freshrun::ThreadCpuMs() - start;
+    Profile(false);
     heap = std::max(heap, MB(HeapPeak() > base ? HeapPeak() - base : 0));
     grown = std::max(grown, freshrun::ResidentMB() - resident);
     base = HeapHeld();

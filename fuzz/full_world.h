@@ -144,12 +144,13 @@ struct Sizes {
   int crowd = kCrowdCount;   // mobiles in view, two items worn each
   int speakEvery = 2;        // every n-th of them says a line
   int chestFills = 0;        // 0x3C of the most records more into the open chest
-  int ground = 500;          // items on the ground in view
-  int serverWindows = 30;
-  int posts = 300;           // on the open notice board
-  int wares = 300;           // in the open shop
+  int ground = 200;          // items on the ground in view
+  int serverWindows = 8;
+  int posts = 100;           // on the open notice board
+  int wares = 100;           // in the open shop
 
-  // The fuzz targets' world: every kind of window, a build within a second of the sanitizer build.
+  // The fuzz targets' world: every kind of window, its build (every 40 inputs) about a second of the
+  // sanitizer build, its frame a few milliseconds of the release build.
   static Sizes Fuzz() { return {}; }
   // As large as a shard makes it: a chest of 32,000 items, 1,000 mobiles each saying a line, 10,000 items
   // on the ground, a board of 3,000 posts and a shop of the most wares one message sends.
