@@ -55,6 +55,13 @@ inline long ThreadFaults() {
   return usage.ru_minflt + usage.ru_majflt;
 }
 
+// What a started process does once its figures are printed, before it ends without its static destructors:
+// its own temporary folders removed, say.
+inline std::vector<std::function<void()>>& AtExit() {
+  static std::vector<std::function<void()>> steps;
+  return steps;
+}
+
 // Runs the program again with only `filter` and the variable set; the figures it printed, or none.
 inline bool RunOnce(const std::string& filter, double& cpuMs, double& grownMB, double& faults) {
   int out[2];
@@ -102,6 +109,7 @@ inline void FreshProcessCase(benchmark::State& state, const std::string& filter,
     const long faulted = ThreadFaults() - faults;
     std::printf("kz-fresh %.3f %.3f %ld\n", cpu, ResidentMB() - resident, faulted);
     std::fflush(stdout);
+    for (const std::function<void()>& step : AtExit()) step();
     std::_Exit(0);
   }
   double first = -1, best = 1e300, grown = 0, mostFaults = 0;

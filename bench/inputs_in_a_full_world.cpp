@@ -1,10 +1,11 @@
-// A player's input in the world a player has (fuzz/full_world.h: the data set, the player's windows, a
-// backpack open, a crowd of 200 mobiles, half of them saying a line, the journal full, three server windows),
-// with the chest's window open holding 31,023 items more (nine messages of the most a 0x3C holds), and a
-// server window with a text entry of 30,000 characters. Each input goes through the path a user's takes: the
-// window's queue and the window procedure, the hover tick of the main loop at the pointer's place. Budget: 50
-// ms of thread CPU an input, and as much for the frame the game step draws after it, the first in a fresh
-// process included ("first ms", "best ms"; see bench/fresh_process.h).
+// A player's input in the whole world a player may have (fuzz/full_world.h at its largest: every kind of
+// window open at once, among them a chest of 32,000 items, a notice board of 3,000 posts, a shop of 3,447
+// wares with its bill and the house designer; a crowd of 1,000 saying lines, the journal full, 10,000 items on
+// the ground), the chest's window in front, and a server window with a text entry of 30,000 characters. Each
+// input goes through the path a user's takes: the window's queue and the window procedure, the hover tick of
+// the main loop at the pointer's place. Budget: 50 ms of thread CPU an input, and as much for the frame the
+// game step draws after it, the first in a fresh process included ("first ms", "best ms"; see
+// bench/fresh_process.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,25 +34,6 @@ using userinput::Button;
 using userinput::MovePointer;
 
 constexpr uint32_t kEntryWindow = 0x00010009;
-constexpr int kMostRecords = 3447;
-constexpr uint32_t kMoreChestItems = 0x40100000;
-
-// 0x3C: the most items a message holds, into the chest, spread over its item area.
-Bytes ChestFill(int k) {
-  Bytes m = fullworld::Begin(0x3C);
-  fullworld::Put16(m, kMostRecords);
-  for (int i = 0; i < kMostRecords; ++i) {
-    fullworld::Put32(m, kMoreChestItems + static_cast<uint32_t>(k * 0x10000 + i));
-    fullworld::Put16(m, fullworld::G::kPile);
-    fullworld::Put8(m, 0);
-    fullworld::Put16(m, 1);
-    fullworld::Put16(m, static_cast<uint16_t>(45 + (i * 37) % 110));
-    fullworld::Put16(m, static_cast<uint16_t>(66 + (i * 23) % 74));
-    fullworld::Put32(m, fullworld::kChest);
-    fullworld::Put16(m, 0);
-  }
-  return fullworld::Finish(m);
-}
 
 Gump* ChestWindow() { return FindObjectBySerial(fullworld::kChest)->containerGump; }
 
@@ -74,20 +56,20 @@ void Place(Gump* g, int& x, int& y, int dx, int dy) {
   y += dy;
 }
 
-// The world: the full world, the chest filled with its window closed meanwhile (each item would redraw it)
-// and opened again where the player keeps it, the server window with the long entry.
+// The world: the whole world (smaller in the test run, which only checks that each case runs), the
+// chest's window where the player keeps it, the server window with the long entry.
 fullworld::FullWorld& World() {
   static fullworld::FullWorld* world = [] {
-    auto* w = new fullworld::FullWorld;
+    freshrun::AtExit().push_back(fuzzfolder::RemoveOwnFolders);
+    fullworld::ShareDataSet();
+    auto* w = new fullworld::FullWorld(std::getenv("KZ_BENCH_QUICK") != nullptr ? fullworld::Sizes::TestRun()
+                                                                                : fullworld::Sizes::Largest());
     w->setUp();
-    DestroyGump(ChestWindow());
-    FreeDeadGumps();
-    for (int k = 0; k < 9; ++k) w->handle(ChestFill(k));
-    w->handle(fullworld::OpenContainer(fullworld::kChest, 0x3C));
     Gump* chest = ChestWindow();
-    // Beside the journal, over the world.
+    // Beside the journal, over the world, in front of the other windows.
     chest->x = 0;
     chest->y = 260;
+    chest->bringToFront(0);
     w->handle(fullworld::ServerWindow(kEntryWindow, 40, 40, "{resizepic 0 0 9200 340 60}{textentry 20 20 300 20 0 1 0}",
                                       {std::string(30000, 'a')}));
     w->step();
@@ -281,6 +263,7 @@ const std::vector<Case>& Cases() {
 void BM_InputInTheFullWorld(benchmark::State& state) {
   const Case& c = Cases()[static_cast<size_t>(state.range(0))];
   state.SetLabel(c.name);
+  fullworld::ShareDataSet();
   freshrun::FreshProcessCase(
       state, "BM_InputInTheFullWorld/" + std::to_string(state.range(0)) + "/",
       [&] {
@@ -298,6 +281,7 @@ BENCHMARK(BM_InputInTheFullWorld)->DenseRange(0, 12)->Iterations(freshrun::Runs(
 void BM_FrameAfterInputInTheFullWorld(benchmark::State& state) {
   const Case& c = Cases()[static_cast<size_t>(state.range(0))];
   state.SetLabel(c.name);
+  fullworld::ShareDataSet();
   freshrun::FreshProcessCase(
       state, "BM_FrameAfterInputInTheFullWorld/" + std::to_string(state.range(0)) + "/",
       [&] {
@@ -354,6 +338,6 @@ void BM_EveryWindowMovedInTheFullWorld(benchmark::State& state) {
   state.counters["worst input ms"] = worstInput;
   state.counters["worst frame ms"] = worstFrame;
 }
-BENCHMARK(BM_EveryWindowMovedInTheFullWorld)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EveryWindowMovedInTheFullWorld)->Iterations(freshrun::Runs(3))->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

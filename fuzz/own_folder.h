@@ -31,11 +31,18 @@ class OwnFolder {
   std::string m_path;
 };
 
+inline std::vector<std::unique_ptr<OwnFolder>>& OwnFolders() {
+  static std::vector<std::unique_ptr<OwnFolder>> folders;
+  return folders;
+}
+
 // A new folder named after `name`, kept until the process ends.
 inline std::string MakeOwnFolder(const std::string& name) {
-  static std::vector<std::unique_ptr<OwnFolder>> folders;
-  folders.push_back(std::make_unique<OwnFolder>(name));
-  return folders.back()->path();
+  OwnFolders().push_back(std::make_unique<OwnFolder>(name));
+  return OwnFolders().back()->path();
 }
+
+// The folders removed now: for a process about to end without its static destructors (std::_Exit).
+inline void RemoveOwnFolders() { OwnFolders().clear(); }
 
 }  // namespace fuzzfolder

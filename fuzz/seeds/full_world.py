@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """Writes the seeds of the full world's message target (fuzz/messages_in_a_full_world.cpp): every kind
 of server message the client handles, each at its largest size (a fixed message at its length, a
-variable one at the 65,535 bytes its length can say) and aimed at what the world holds: the open chest
-of 1,000 items and the open backpack, the crowd of 200 mobiles, the player, the server windows. A kind
-whose cost follows what the server claims, or what the client holds, goes over the input budget when
-these are replayed at every fuzz run. Run from anywhere; it writes next to itself.
+variable one at the 65,535 bytes its length can say) and aimed at what the world holds
+(fuzz/full_world.h): the open chest of 1,000 items and the open backpack, the crowd of 200 mobiles, the
+player, the server windows, the open notice board and its posts, the vendor's open shop and its wares,
+the house being designed, the course map, the open book. A kind whose cost follows what the server
+claims, or what the client holds, goes over the input budget when these are replayed at every fuzz run;
+the sweep of the whole world (bench/sweep_in_the_whole_world.cpp) handles each of them there too. Run
+from anywhere; it writes next to itself.
 
 An input is the message's id byte, then its bytes after the id (a variable message's after its two
 length bytes, which the target writes)."""
@@ -15,17 +18,25 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "messages_in_a_full_world")
 
-# What the target's world holds (fuzz/messages_in_a_full_world.cpp).
+# What the target's world holds (fuzz/full_world.h).
 X, Y, Z = 1500, 1600, 5
 PLAYER = 1
 BACKPACK = 0x40000012
 CHEST = 0x40000020
 CHEST_ITEMS = 0x40020000
 BACKPACK_ITEMS = 0x40010000
+BOOK = BACKPACK_ITEMS + 3
 CROWD = 0x00000100
 CROWD_COUNT = 200
 WINDOW_SERIAL = 0x40000030
 LARGE_WINDOW = 0x00010001
+BOARD = 0x40000044
+POSTS = 0x40040000
+VENDOR = 0x00000300
+STOCK = 0x40000300
+WARES = 0x40700000
+HOUSE = 0x40000007
+MAP = 0x40000040
 # Graphics of the data set.
 PILE, WEAPON, SHIRT, HELM, CONTAINER, FOLDED_SHIRT = 0x0F7A, 3568, 0x1517, 0x140A, 0x0E75, 0x2D00
 
@@ -330,6 +341,47 @@ seed("da_mahjong_table", variable(0xDA, u32(0x40000042) + u16(1) + b"".join(u8(i
 log = u32(0x01) + u32(MOST) + struct.pack("<III", 7, 0, 0) + b"".join(
     struct.pack("<II", i, 60) + bytes([1, 2, 3]) * 20 for i in range(900))
 seed("db_transfer_crate_log", variable(0xDB, log))
+
+
+# ---- the windows of the whole world: the board, the shop, the designer, the map, the book, the party ----
+for name, serial in (("the_open_board", BOARD), ("a_post_of_the_open_board", POSTS + 5), ("the_vendor", VENDOR),
+                     ("the_vendors_stock", STOCK), ("a_ware_of_the_open_shop", WARES + 7), ("the_designed_house", HOUSE),
+                     ("the_course_map", MAP), ("the_open_book", BOOK)):
+    seed("1d_%s_deleted" % name, fixed(0x1D, u32(serial)))
+seed("24_the_shop_opened_again", fixed(0x24, u32(VENDOR) + u16(48)))
+seed("3b_the_shop_done", variable(0x3B, u32(VENDOR) + u8(0), pad=False))
+seed("25_a_ware_into_the_open_shop", fixed(0x25, u32(WARES + 100000) + u16(PILE) + u8(0) + u16(5) + u16(60) + u16(60) +
+                                           u32(STOCK) + u16(0)))
+# The most wares one message sends, into the vendor's stock with his shop open.
+records = b"".join(u32(WARES + i) + u16((PILE, SHIRT, HELM)[i % 3]) + u8(0) + u16(1 + i % 50) + u16(i % 130) + u16(60) +
+                   u32(STOCK) + u16(0) for i in range(3447))
+seed("3c_the_most_wares_into_the_open_shop", variable(0x3C, u16(3447) + records))
+prices = b"".join(u32(5 + i) + u8(200) + b"W" * 199 + b"\0" for i in range(255))
+seed("74_prices_of_the_open_shops_stock", variable(0x74, u32(STOCK) + u8(255) + prices))
+sell = b"".join(u32(CHEST_ITEMS + i % 1000) + u16(PILE) + u16(0) + u16(1) + u16(10) + u16(60) + b"D" * 59 + b"\0"
+                for i in range(MOST // 74))
+seed("9e_sell_list_of_the_shops_vendor", variable(0x9E, u32(VENDOR) + u16(0xFFFF) + sell))
+seed("d6_property_list_of_a_ware", variable(0xD6, u16(1) + u32(WARES + 3) + u16(0) + u32(78) + props + u32(0)))
+board_open = u8(0) + u32(BOARD) + text("The town's board, again", 30)
+seed("71_the_open_board_opened_again", variable(0x71, board_open, pad=False))
+body = u8(2) + u32(BOARD) + u32(POSTS) + u8(9) + b"Poster 0\0" + u8(29) + b"Subject of the post number 0\0" + u8(6) + \
+    b"Day 1\0" + u16(0x190) + u16(0) + u8(0) + u8(255) + b"".join(u8(255) + b"b" * 254 + b"\0" for _ in range(255))
+seed("71_a_posts_body_on_the_open_board", variable(0x71, body, pad=False))
+summary = u8(1) + u32(BOARD) + u32(POSTS + 1) + u32(POSTS) + u8(255) + b"P" * 254 + b"\0" + u8(255) + b"S" * 254 + b"\0" + \
+    u8(255) + b"T" * 254 + b"\0"
+seed("71_a_listed_posts_summary_again", variable(0x71, summary, pad=False))
+seed("90_the_course_map_again", fixed(0x90, u32(MAP) + u16(5021) + u16(0) + u16(0) + u16(7168) + u16(4096) + u16(0xFFFF) +
+                                      u16(0xFFFF)))
+wall = u16(0x3903) + u8(1) + u8(1)
+planes = zlib.compress(wall * 1023)
+largest = u8(64) + b"".join(u8(0x11) + u8(4092 & 0xFF) + u8(len(planes) & 0xFF) +
+                            u8(((4092 >> 8) << 4) | (len(planes) >> 8)) + planes for _ in range(64))
+seed("d8_the_largest_design_to_the_designed_house", variable(0xD8, u8(3) + u8(0) + u32(HOUSE) + u32(2) + u16(0xFFFF) +
+                                                             u16(len(largest)) + largest, pad=False))
+seed("bf20_the_designer_closed", general(0x20, u32(HOUSE) + u8(5) + u16(0) + u32(0) + u8(0)))
+seed("bf20_a_piece_added_to_the_design", general(0x20, u32(HOUSE) + u8(1) + u16(0x3903) + u16(3) + u16(3) + u8(7)))
+seed("bf06_a_members_line_to_the_party", general(0x06, u8(4) + u32(crowd(2)) + wide(words(3000)) + u16(0)))
+seed("3a_skills_of_another", variable(0x3A, u8(3) + skills))
 
 
 def main():
