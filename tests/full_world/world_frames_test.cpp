@@ -127,7 +127,7 @@ class WorldFramesTest : public ::testing::Test {
     for (int i = 0; i < mobiles; ++i) {
       const auto& c = cells[static_cast<size_t>(i) % cells.size()];
       world.handle(fullworld::CrowdMobile(fullworld::kCrowdCount + i, c.first, c.second));
-      arrived.push_back(static_cast<const Mobile*>(FindItemBySerial(fullworld::kCrowd + fullworld::kCrowdCount + uint32_t(i))));
+      arrived.push_back(static_cast<const Mobile*>(FindItemBySerial(fullworld::CrowdSerial(fullworld::kCrowdCount + i))));
     }
     world.step();
   }
