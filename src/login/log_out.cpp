@@ -30,6 +30,7 @@
 #include "settings/login_servers.h"
 #include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
+#include "windows/asked_windows.h"
 #include "windows/bulletin_board.h"
 #include "windows/desktop.h"
 #include "windows/party.h"
@@ -138,6 +139,7 @@ void LogOutToMainMenu() {
   ResetWorldStateForLogout();
   CloseAllGumps();
   ClearGenericGumpPositions();
+  ForgetAskedWindows();
   CloseLoginScreens();
   if (KZ_IS_VALID(g_worldViewGump)) g_worldViewGump->active = false;
   SetMainWindowTitle(nullptr);
