@@ -114,7 +114,10 @@ int ChoiceListBase::rowAt(int x_, int y_, int font, int right) const {
   // A font that is not there has no row height: nothing is under the point.
   const int rowHeight = RowMetrics(font).height;
   if (rowHeight <= 0) return -1;
-  const int row = firstRow + (y_ - listRect.top) / rowHeight;
+  // Below the last row the area shows whole there is no row to pick.
+  const int shown = (y_ - listRect.top) / rowHeight;
+  if (listRect.top + (shown + 1) * rowHeight > listRect.bottom) return -1;
+  const int row = firstRow + shown;
   return row >= 0 && row < entryCount ? row : -1;
 }
 
@@ -269,7 +272,9 @@ void ScrollChoiceGump::redraw() {
   if (m.height <= 0) return;
   uint16_t* dest = b->pixels.data();
   const Rect clip = Within(Rect{0, listRect.top, listRect.right, listRect.bottom}, *b);
-  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top < listRect.bottom;
+  // Only rows the area shows whole: a row cut by the area's bottom would show the upper part of its
+  // words (the scroll brings the next row up whole).
+  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top + m.height <= listRect.bottom;
        ++i, top += m.height) {
     const size_t e = static_cast<size_t>(i);
     const bool hovered = i == hoverRow;
@@ -440,7 +445,9 @@ void CPanelChoiceGump::redraw() {
   if (m.height <= 0) return;
   uint16_t* dest = b->pixels.data();
   const Rect clip = Within(listRect, *b);
-  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top < listRect.bottom;
+  // Only rows the area shows whole: a row cut by the area's bottom would show the upper part of its
+  // words (the scroll brings the next row up whole).
+  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top + m.height <= listRect.bottom;
        ++i, top += m.height) {
     const size_t e = static_cast<size_t>(i);
     for (int k = 0; k < 3; ++k) {

@@ -900,6 +900,17 @@ TEST_F(OptionsTest, TheStepsActionListShowsItsRowsAtOnceAndEndsAtAPressElsewhere
   EXPECT_TRUE(screen.showsWhole(testsupport::AsciiTextPicture(5, 902, GetMacroActionName(1)),
                                 Rect{lx + 20, ly + 10, lx + list->width - 20, ly + 10 + rowHeight}))
       << "the list opened without its rows";
+  // No row stands cut by the bottom of the rows (20, 10) to (w - 20, h - 30): below the last whole
+  // row the list shows none of the rows' ink.
+  const int rowsTop = ly + 10, rowsBottom = ly + list->height - 30;
+  const int cutTop = rowsTop + (rowsBottom - rowsTop) / rowHeight * rowHeight;
+  ASSERT_LT(cutTop, rowsBottom) << "the rows fill the area whole: this shows nothing";
+  std::set<uint16_t> rowInk;
+  for (uint16_t p : testsupport::AsciiTextPicture(5, 902, "OpenDoor UseSkill").pixels)
+    if (p != 0) rowInk.insert(p);
+  for (uint16_t ink : rowInk)
+    EXPECT_EQ(screen.count(Rect{lx + 20, cutTop, lx + list->width - 20, rowsBottom}, ink), 0)
+        << "a row is cut at the bottom of the list";
   ASSERT_LT(gump->y + gump->height, ly + list->height) << "the list lies within the window: this shows nothing";
 
   clickIn(gump, kTab0[0], kTab0[1]);
