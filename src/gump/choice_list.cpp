@@ -1,6 +1,7 @@
 #include "gump/choice_list.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
@@ -38,6 +39,12 @@ std::string Cut(const std::string& text) { return text.substr(0, std::min<size_t
 
 constexpr int kStatusFont = 6;
 
+// The drop-down lists open now, oldest first.
+std::vector<ScrollChoiceGump*>& OpenDropDownLists() {
+  static std::vector<ScrollChoiceGump*> lists;
+  return lists;
+}
+
 void DrawStatus(const std::string& status, Bitmap16& b, int w, int h) {
   if (status.empty()) return;
   DrawAsciiTextWrapped(28, h - 88, kStatusFont, 0, status.c_str(), w - 40, b.pixels.data(), b.width,
@@ -57,11 +64,19 @@ ChoiceListBase::ChoiceListBase(int x_, int y_, int width_, int height_, Gump* ow
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(width), static_cast<uint16_t>(height));
 }
 
+void ChoiceListBase::entriesChanged() {
+  m_stale = true;
+  // A writable look at the pixels stamps the picture as changed, so that the frame draws the list
+  // again where it stands (it renders its entries then).
+  if (!layers.empty() && layers[0].bitmap) static_cast<void>(layers[0].bitmap->pixels.data());
+}
+
 bool ChoiceListBase::hitTest(int x_, int y_) { return onCurrentBitmap(x_, y_); }
 
 void ChoiceListBase::onMouseDrag(int, int) { ResetCursor(0); }
 
 void ChoiceListBase::clearTexts() {
+  entriesChanged();
   for (int i = 0; i < kChoiceCapacity; ++i) {
     texts[size_t(i)].clear();
     wideTexts[size_t(i)].clear();
@@ -80,21 +95,29 @@ void ChoiceListBase::addEntry(int id, const std::string& text, uint16_t colour, 
   texts2[i] = Cut(text2);
   texts3[i] = Cut(text3);
   ++entryCount;
+  entriesChanged();
 }
 
 void ChoiceListBase::setWideText(int index, const std::u16string& text) {
   if (index < 0 || index >= kChoiceCapacity) return;
   wideTexts[size_t(index)] = text.substr(0, std::min<size_t>(text.find(u'\0'), kChoiceTextLength));
+  entriesChanged();
 }
 
-void ChoiceListBase::setStatusText(const std::string& text) { m_statusText = Cut(text); }
+void ChoiceListBase::setStatusText(const std::string& text) {
+  m_statusText = Cut(text);
+  entriesChanged();
+}
 
 int ChoiceListBase::rowAt(int x_, int y_, int font, int right) const {
   if (x_ < listRect.left || x_ >= right || y_ < listRect.top || y_ >= listRect.bottom) return -1;
   // A font that is not there has no row height: nothing is under the point.
   const int rowHeight = RowMetrics(font).height;
   if (rowHeight <= 0) return -1;
-  const int row = firstRow + (y_ - listRect.top) / rowHeight;
+  // Below the last row the area shows whole there is no row to pick.
+  const int shown = (y_ - listRect.top) / rowHeight;
+  if (listRect.top + (shown + 1) * rowHeight > listRect.bottom) return -1;
+  const int row = firstRow + shown;
   return row >= 0 && row < entryCount ? row : -1;
 }
 
@@ -151,6 +174,7 @@ ScrollChoiceGump::ScrollChoiceGump(Gump* owner_, int art, int x_, int y_, int w,
   } else {
     listRect = Rect{20, 10, w - 20, h - 30};
   }
+  if (linkedInput) OpenDropDownLists().push_back(this);
   arrowX = w - 19;
   upArrowY = 1;
   downArrowY = serverMode ? h - 68 : h - 20;
@@ -211,7 +235,10 @@ void ScrollChoiceGump::addScrollControls() {
   AddGump(down, this);
 }
 
-void ScrollChoiceGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
+void ScrollChoiceGump::draw(const Rect& clip) {
+  if (m_stale) redraw();
+  BlitOwnBitmap(this, clip);
+}
 
 void ScrollChoiceGump::drawTrack(Bitmap16& b) {
   const int x_ = arrowX - 1;
@@ -235,6 +262,7 @@ void ScrollChoiceGump::drawTrack(Bitmap16& b) {
 void ScrollChoiceGump::redraw() {
   Bitmap16* b = layers.empty() ? nullptr : layers[0].bitmap.get();
   if (!b) return;
+  m_stale = false;
   const int w = width, h = height;
   std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
   DrawNinePieceBackground(0, 0, w - 20, serverMode ? h - 45 : h, artId, *b, false);
@@ -244,7 +272,9 @@ void ScrollChoiceGump::redraw() {
   if (m.height <= 0) return;
   uint16_t* dest = b->pixels.data();
   const Rect clip = Within(Rect{0, listRect.top, listRect.right, listRect.bottom}, *b);
-  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top < listRect.bottom;
+  // Only rows the area shows whole: a row cut by the area's bottom would show the upper part of its
+  // words (the scroll brings the next row up whole).
+  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top + m.height <= listRect.bottom;
        ++i, top += m.height) {
     const size_t e = static_cast<size_t>(i);
     const bool hovered = i == hoverRow;
@@ -344,12 +374,26 @@ void ScrollChoiceGump::pickRow(int x_, int y_) {
 }
 
 void ScrollChoiceGump::onDestroy() {
+  std::erase(OpenDropDownLists(), this);
   if (g_modalGump == this) g_modalGump = nullptr;
   layers[0].bitmap.reset();
   if (linkedInput) {
     if (Gump* o = liveOwner()) o->onChoiceListClosed();
   }
   onListClosed();
+}
+
+void EndDropDownListsOutside(int x_, int y_) {
+  if (OpenDropDownLists().empty()) return;
+  Gump* under = GumpUnderPoint(x_, y_, nullptr, true);
+  while (under && KZ_IS_VALID(under) && under->parent) under = under->parent;
+  // Ending a list tells its owner, which may end others: each is looked up again.
+  const std::vector<ScrollChoiceGump*> lists = OpenDropDownLists();
+  for (ScrollChoiceGump* list : lists) {
+    if (list != under && KZ_IS_VALID(list) && std::ranges::find(OpenDropDownLists(), list) != OpenDropDownLists().end()) {
+      list->destroy();
+    }
+  }
 }
 
 // ---- ScrollChoiceList ----
@@ -388,18 +432,24 @@ CPanelChoiceGump::CPanelChoiceGump(int x_, int y_, int w, int h, Gump* owner_, I
   redraw();
 }
 
-void CPanelChoiceGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
+void CPanelChoiceGump::draw(const Rect& clip) {
+  if (m_stale) redraw();
+  BlitOwnBitmap(this, clip);
+}
 
 void CPanelChoiceGump::redraw() {
   Bitmap16* b = layers.empty() ? nullptr : layers[0].bitmap.get();
   if (!b) return;
+  m_stale = false;
   std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
   DrawStatus(statusText(), *b, width, height);
   const Metrics m = RowMetrics(kPanelRowFont);
   if (m.height <= 0) return;
   uint16_t* dest = b->pixels.data();
   const Rect clip = Within(listRect, *b);
-  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top < listRect.bottom;
+  // Only rows the area shows whole: a row cut by the area's bottom would show the upper part of its
+  // words (the scroll brings the next row up whole).
+  for (int i = std::max(firstRow, 0), top = listRect.top; i < entryCount && top + m.height <= listRect.bottom;
        ++i, top += m.height) {
     const size_t e = static_cast<size_t>(i);
     for (int k = 0; k < 3; ++k) {

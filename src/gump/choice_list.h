@@ -34,7 +34,12 @@ class ChoiceListBase : public Gump {
   void onMouseDrag(int x, int y) override;
   bool isRelativeToGameArea() const override { return true; }
 
-  void clearEntries() { entryCount = 0; }
+  // A change of the entries or the status text shows at the list's next frame: whoever fills the
+  // list need not redraw it, and a list filled after it was first drawn does not open empty.
+  void clearEntries() {
+    entryCount = 0;
+    entriesChanged();
+  }
   void clearTexts();
   // Ignored once the list holds 100 entries; texts are cut at 79 characters.
   void addEntry(int id, const std::string& text, uint16_t colour, const std::string& text2 = {},
@@ -80,6 +85,11 @@ class ChoiceListBase : public Gump {
   // The linked field when it is still there.
   InputControl* liveInput() const;
   Gump* liveOwner() const;
+
+  // The entries changed since the picture was last rendered: the picture counts as changed for the
+  // frame's look at once, and is rendered again when it is next drawn.
+  void entriesChanged();
+  bool m_stale = true;
 
  private:
   std::string m_statusText;
@@ -169,3 +179,8 @@ class CPanelChoiceGump : public ChoiceListBase {
 
 // The font the panel rows are drawn and hit in.
 constexpr int kPanelRowFont = 9;
+
+// A drop-down list (a ScrollChoiceGump filling a field) lasts only while the player works in it: a
+// left or right press anywhere but on an open one ends that list, as a pick would without picking.
+// The mouse routing calls this at every press, before the press goes where it points.
+void EndDropDownListsOutside(int x, int y);

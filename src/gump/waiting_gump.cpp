@@ -22,6 +22,37 @@ void (*g_waitingGumpGone)(WaitingGump* box) = nullptr;
 
 namespace {
 
+// The box's Unicode text style, in force while `work` runs; the caller's style is put back after.
+template <typename Work>
+void WithBoxUnicodeStyle(Work work) {
+  const int font = GetUnicodeFont(), space = GetUnicodeSpaceWidth();
+  const uint8_t shading = GetUnicodeShading();
+  SetUnicodeFont(0);
+  SetUnicodeSpaceWidth(6);
+  SetUnicodeShading(0);
+  work();
+  SetUnicodeFont(font);
+  SetUnicodeSpaceWidth(space);
+  SetUnicodeShading(shading);
+}
+
+constexpr int kBoxTextLeft = 44, kBoxTextTop = 44;
+int BoxWrapWidth(bool large) { return large ? 312 : 115; }
+int BoxAreaWidth(bool large) { return large ? 320 : 115; }
+int BoxAreaHeight(bool large) { return large ? 200 : 33; }
+
+// The height the box's text takes, wrapped as the box draws it.
+int BoxTextHeight(const std::u16string& text, bool unicodeText, bool large) {
+  int w = 0, h = 0, extra = 0;
+  if (unicodeText) {
+    WithBoxUnicodeStyle([&] { MeasureUnicodeTextWrapped(text.c_str(), BoxWrapWidth(large), &w, &h, &extra); });
+  } else {
+    const std::string bytes(text.begin(), text.end());
+    MeasureAsciiTextWrapped(large ? 2 : 1, bytes.c_str(), BoxWrapWidth(large), &w, &h, &extra, 0);
+  }
+  return h;
+}
+
 // The gump is the root or lies inside it.
 bool WithinGump(const Gump* gump, const Gump* root) {
   for (; KZ_IS_VALID(gump); gump = gump->parent) {
@@ -136,8 +167,11 @@ WaitingGump::WaitingGump(int, int, const std::u16string& text, Gump* opener_, in
   }
   previousFocus = KZ_IS_VALID(g_keyboardFocusGump) ? g_keyboardFocusGump : nullptr;
   SetKeyboardFocus(this);
-  width = 2 * aw + (large ? 320 : 115);
-  height = 2 * ah + (large ? 200 : 33);
+  // The text area takes the lines the text needs: a message longer than the area's few lines grows
+  // the box downward rather than lose its last words under the frame's bottom band.
+  textAreaHeight = std::max(BoxAreaHeight(large != 0), BoxTextHeight(m_text, unicodeText != 0, large != 0));
+  width = 2 * aw + BoxAreaWidth(large != 0);
+  height = 2 * ah + textAreaHeight;
   if (g_inWorld) {
     x = g_gameWindowSize.width / 2 - width / 2;
     y = g_gameWindowSize.height / 2 - height / 2;
@@ -150,7 +184,7 @@ WaitingGump::WaitingGump(int, int, const std::u16string& text, Gump* opener_, in
   }
   DrawPieceFrame(2600, *layers[1].bitmap, false);
   if (framed) {
-    DrawNinePieceBackground(aw - 15, ah - 15, (large ? 320 : 115) + 30, (large ? 200 : 33) + 30, 3500,
+    DrawNinePieceBackground(aw - 15, ah - 15, BoxAreaWidth(large != 0) + 30, textAreaHeight + 30, 3500,
                             *layers[1].bitmap, false);
   }
   renderText();
@@ -173,25 +207,20 @@ void WaitingGump::renderText() {
   target.pixels = layers[1].bitmap->pixels;
   // The text area is laid out for the frame art 2600; without it (or smaller) the box is smaller
   // than the area, and the text stays inside the box.
-  const Rect area = large ? Rect{44, 44, 356, 244} : Rect{44, 44, 159, 77};
+  const Rect area{kBoxTextLeft, kBoxTextTop, kBoxTextLeft + BoxWrapWidth(large != 0), kBoxTextTop + textAreaHeight};
   const Rect clip{area.left, area.top, std::min<int32_t>(area.right, target.width),
                   std::min<int32_t>(area.bottom, target.height)};
   if (clip.isEmpty()) return;
-  const int wrap = large ? 312 : 115;
+  const int wrap = BoxWrapWidth(large != 0);
   if (unicodeText) {
-    const int font = GetUnicodeFont(), space = GetUnicodeSpaceWidth();
-    const uint8_t shading = GetUnicodeShading();
-    SetUnicodeFont(0);
-    SetUnicodeSpaceWidth(6);
-    SetUnicodeShading(0);
-    DrawUnicodeTextWrapped(target.pixels.data(), wrap, target.width, m_text.c_str(), 44, 44, 1, clip, 0);
-    SetUnicodeFont(font);
-    SetUnicodeSpaceWidth(space);
-    SetUnicodeShading(shading);
+    WithBoxUnicodeStyle([&] {
+      DrawUnicodeTextWrapped(target.pixels.data(), wrap, target.width, m_text.c_str(), kBoxTextLeft, kBoxTextTop, 1,
+                             clip, 0);
+    });
   } else {
     std::string bytes(m_text.begin(), m_text.end());
-    DrawAsciiTextWrapped(44, 44, large ? 2 : 1, 902, bytes.c_str(), wrap, target.pixels.data(), target.width, clip, 0,
-                         0, 0);
+    DrawAsciiTextWrapped(kBoxTextLeft, kBoxTextTop, large ? 2 : 1, 902, bytes.c_str(), wrap, target.pixels.data(),
+                         target.width, clip, 0, 0, 0);
   }
 }
 

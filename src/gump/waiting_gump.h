@@ -67,6 +67,9 @@ class WaitingGump : public Gump {
   uint8_t unicodeText = 0;
   // Made by ShowMessageBox (not a progress box of the log-in road).
   bool messageBox = false;
+  // The height of the text area: the box's own (33, or 200 for a large box), or more when the text
+  // wraps to more lines than that holds.
+  int textAreaHeight = 0;
 
  protected:
   void onDestroy() override;

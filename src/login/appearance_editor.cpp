@@ -127,7 +127,6 @@ void AppearanceEditorGump::addStyleLists(int x_, int y_) {
 CPanelChoiceGump* AppearanceEditorGump::addPanel(int x_, int y_, const char* text, int tooltip) {
   auto* panel = new CPanelChoiceGump(x_, y_, 130, 40, this, nullptr, 3500, false);
   panel->addChoice(1, text, kPanelTextColour);
-  panel->redraw();
   panel->tooltipTextId = tooltip;
   AddGump(panel, this);
   return panel;

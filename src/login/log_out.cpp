@@ -31,6 +31,7 @@
 #include "settings/login_servers.h"
 #include "messages/stored_settings.h"
 #include "settings/server_config_files.h"
+#include "windows/asked_windows.h"
 #include "windows/bulletin_board.h"
 #include "windows/desktop.h"
 #include "windows/party.h"
@@ -142,6 +143,7 @@ void LogOutToMainMenu() {
   ResetWorldStateForLogout();
   CloseAllGumps();
   ClearGenericGumpPositions();
+  ForgetAskedWindows();
   CloseLoginScreens();
   if (KZ_IS_VALID(g_worldViewGump)) {
     // A press held on the world ends with it: the world lets go of the mouse as it is hidden.

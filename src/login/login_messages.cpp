@@ -453,7 +453,6 @@ void HandleCharacterSlots(const uint8_t* message) {
     for (int i : ServerDisplayOrder(ServerSortKey::TimeZoneDistance)) {
       chooser->addEntry(g_serverTable.ids[size_t(i)], g_serverTable.names[size_t(i)], 0);
     }
-    chooser->redraw();
     AddGump(chooser, nullptr);
     g_serverChoiceGump = chooser;
     g_modalGump = chooser;

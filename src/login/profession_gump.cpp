@@ -170,7 +170,6 @@ ProfessionGump::ProfessionGump()
     const int skill = g_skillTable.nameOrder[i];
     if (IsSkillSelectable(skill)) skillList->addEntry(skill, g_skillTable.skills[skill].name, 0);
   }
-  skillList->redraw();
   skillList->active = false;
   AddGump(skillList, this);
 

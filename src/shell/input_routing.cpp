@@ -2,6 +2,7 @@
 // object-help hover over the world.
 #include <cstdint>
 
+#include "gump/choice_list.h"
 #include "gump/gump.h"
 #include "gump/panel_gump.h"
 #include "l10n/language.h"
@@ -54,6 +55,13 @@ bool PointerHotSpot(ScreenPoint& hot) {
 
 void CloseContextMenuOutside(ScreenPoint hot) {
   if (IsContextMenuOpen() && !ContextMenuContainsPoint(hot.x, hot.y)) CloseContextMenu();
+}
+
+// A press outside an open menu or drop-down list ends it before the press goes where it points. A
+// release does not end a drop-down list: the press that opens one is released over its field.
+void ClosePopupsOutside(ScreenPoint hot) {
+  CloseContextMenuOutside(hot);
+  EndDropDownListsOutside(hot.x, hot.y);
 }
 
 ScreenPoint LocalPoint(const Gump* gump, ScreenPoint hot) {
@@ -206,7 +214,7 @@ void StepObjectHelpHover(WorldObject* object, int hotX, int hotY, uint32_t now) 
 void OnLeftButtonDown(int x, int y) {
   InputEvent event("a left press");
   ScreenPoint hot = HotSpotFor(x, y);
-  CloseContextMenuOutside(hot);
+  ClosePopupsOutside(hot);
   PressEndsObjectHelp(hot);
   g_mouseDownSerial = 0;
   g_leftButtonDown = true;
@@ -261,7 +269,7 @@ void OnLeftButtonUp(int x, int y) {
 void OnRightButtonDown(int x, int y) {
   InputEvent event("a right press");
   ScreenPoint hot = HotSpotFor(x, y);
-  CloseContextMenuOutside(hot);
+  ClosePopupsOutside(hot);
   PressEndsObjectHelp(hot);
   g_rightButtonDown = true;
   ReleaseHiddenCapture();

@@ -25,6 +25,7 @@
 #include "text/chat_messages.h"
 #include "text/speech_line.h"
 #include "text/speech_throttle.h"
+#include "windows/asked_windows.h"
 #include "windows/desktop.h"
 #include "windows/menu_bar.h"
 #include "windows/skills.h"
@@ -269,10 +270,8 @@ Gump* FirstTopLevel(Predicate matches) {
   return nullptr;
 }
 
-// The open window of a macro's window index, or null. The guild window and the quest log are
-// server-described windows that carry no mark of what they show, so they are never found here; a
-// lookup of the server window by the type id the server gives each of them replaces this once those
-// ids are known to the client.
+// The open window of a macro's window index, or null. The guild window and the quest log are the
+// server's windows that answered the client's requests for them.
 Gump* FindMacroWindow(int window) {
   if (const int kind = SpellbookKindOf(window)) {
     return FirstTopLevel(
@@ -298,6 +297,8 @@ Gump* FindMacroWindow(int window) {
     case 10: return KZ_IS_VALID(g_partyGump) ? g_partyGump : nullptr;
     case 11: return KZ_IS_VALID(g_partyChatGump) ? g_partyChatGump : nullptr;
     case 14: return FirstTopLevel([](Gump* g) { return g->isCombatAbilityBookGump(); });
+    case 17: return FindAskedWindow(AskedWindow::Guild);
+    case 19: return FindAskedWindow(AskedWindow::QuestLog);
     default: return nullptr;
   }
 }

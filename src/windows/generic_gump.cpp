@@ -17,6 +17,7 @@
 #include "gump/html_text_control.h"
 #include "gump/gump_text.h"
 #include "graphics/unicode_fonts.h"
+#include "windows/asked_windows.h"
 #include "windows/generic_gump_parser.h"
 
 namespace {
@@ -206,7 +207,10 @@ GenericGump* GenericGump::open(int x, int y, const char* layout, size_t layoutLe
     return nullptr;
   }
   auto* gump = new GenericGump(x, y, layout, layoutLength, std::move(lines), serial, typeId);
-  if (!gump->m_refused) return gump;
+  if (!gump->m_refused) {
+    NoteServerWindowOpened(typeId);
+    return gump;
+  }
   ReportMessage("a server window (type %u) was not opened: the server windows would hold more than %zu MB",
                 typeId, kGenericGumpsHeldBytes >> 20);
   gump->destroy();

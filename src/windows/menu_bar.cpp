@@ -15,6 +15,7 @@
 #include "settings/options.h"
 #include "text/chat_messages.h"
 #include "text/help.h"
+#include "windows/asked_windows.h"
 #include "windows/skills.h"
 #include "world/equipment_layers.h"
 #include "world/world_objects.h"
@@ -138,8 +139,16 @@ void SendPlayerCommand(uint16_t subcommand) {
 }
 }  // namespace
 
-void RequestGuildGump() { SendPlayerCommand(kEncodedGuild); }
-void RequestQuestLog() { SendPlayerCommand(kEncodedQuestLog); }
+void RequestGuildGump() {
+  if (g_player == nullptr) return;
+  SendPlayerCommand(kEncodedGuild);
+  NoteWindowAsked(AskedWindow::Guild);
+}
+void RequestQuestLog() {
+  if (g_player == nullptr) return;
+  SendPlayerCommand(kEncodedQuestLog);
+  NoteWindowAsked(AskedWindow::QuestLog);
+}
 
 void MenuRequestSkills() {
   if (g_player == nullptr) return;

@@ -33,6 +33,8 @@
 #include "settings/features.h"
 #include "settings/server_addresses.h"
 #include "settings/server_config_files.h"
+#include "shell/main_window.h"
+#include "support/screen_text.h"
 #include "windows/skills.h"
 
 namespace {
@@ -362,6 +364,47 @@ TEST_F(CreationScreensTest, TheHairDropDownOffersOnlyTheSexsStylesAndPicksAmongT
   // A female has no facial-hair list to open.
   screen->onDropDown(screen->beardList);
   EXPECT_FALSE(g_gumpListHead->isListBoxControl());
+}
+
+// The custom profession's Next with no skill chosen, pressed as the player presses it (through the
+// mouse routing): the refusal wraps to more lines than the small box's text area was drawn for, and
+// the screen shows every line whole inside the box, its last ("chosen!") too, above the box's button.
+TEST_F(CreationScreensTest, TheRefusalOfSkillsNotChosenShowsEveryLineWhole) {
+  OpenProfessionScreen();
+  ProfessionGump* screen = g_professionGump;
+  const auto press = [](Gump* g) {
+    ASSERT_TRUE(g && KZ_IS_VALID(g));
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(g, x, y);
+    x += g->width / 2;
+    y += g->height / 2;
+    OnLeftButtonDown(x, y);
+    OnLeftButtonUp(x, y);
+  };
+  press(ButtonFor(0));
+  ASSERT_EQ(g_customProfession, 1);
+  press(screen->nextButton);
+  ASSERT_EQ(Boxes().size(), 1u);
+  WaitingGump* box = Boxes()[0];
+  testsupport::PresentedScreen shown;
+  shown.take();
+  int bx = 0, by = 0;
+  GetGumpAbsolutePosition(box, bx, by);
+  const std::vector<std::string> lines = WrapAsciiText(1, kSkillsNotUniqueText, 115, 0);
+  ASSERT_GE(lines.size(), 3u) << "the refusal fits the box's two lines: this shows nothing";
+  int top = by + 44;
+  for (const std::string& line : lines) {
+    int w = 0, h = 0, baseline = 0;
+    MeasureAsciiText(1, line.c_str(), &w, &h, &baseline);
+    EXPECT_TRUE(shown.showsWhole(testsupport::AsciiTextPicture(1, 902, line), Rect{bx + 44, top, bx + 44 + 115, top + h}))
+        << "\"" << line << "\" is not shown whole";
+    top += h;
+  }
+  // The button stands below the last line, inside the box.
+  Gump* ok = box->firstChild;
+  ASSERT_NE(ok, nullptr);
+  EXPECT_GE(by + ok->y, top);
+  EXPECT_LE(ok->y + ok->height, box->height);
 }
 
 TEST_F(CreationScreensTest, AProfessionWithTooFewOrUnknownSkillsIsRefusedOnTheScreen) {

@@ -249,8 +249,8 @@ TEST_F(ContrastTest, EveryFrontEndTextStandsOutFromItsBackground) {
 }
 
 // A small box's text stands inside its frame and above its OK button: the pixels a text changes
-// (against the same box without text; the frame's decorations, placed anew for each box, aside)
-// all lie above the button.
+// (against the same box without text: as many lines, each empty, since a box takes the lines its
+// text needs; the frame's decorations, placed anew for each box, aside) all lie above the button.
 TEST_F(ContrastTest, ASmallBoxShowsItsTextAboveTheButton) {
   auto shown = [this](const std::u16string& text, Rect& box, Rect& button) {
     WaitingGump* g = ShowMessageBox(text, nullptr, false, false, true, false);
@@ -265,9 +265,15 @@ TEST_F(ContrastTest, ASmallBoxShowsItsTextAboveTheButton) {
     step();
     return pixels;
   };
-  Rect box, button;
-  const std::vector<uint16_t> empty = shown(u"", box, button);
+  Rect box, button, blankBox, blankButton;
   const std::vector<uint16_t> text = shown(u"Couldn't connect to Virelune.  Please try again.", box, button);
+  std::u16string blank;
+  std::vector<uint16_t> empty = shown(blank, blankBox, blankButton);
+  while (blankBox.bottom - blankBox.top < box.bottom - box.top && blank.size() < 10) {
+    blank += u'\n';
+    empty = shown(blank, blankBox, blankButton);
+  }
+  ASSERT_EQ(blankBox.top, box.top);
   ASSERT_EQ(empty.size(), text.size());
   constexpr int kDecorations = 12;  // the band along the frame's edges the decorations keep to
   int changed = 0;

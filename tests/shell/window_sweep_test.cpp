@@ -21,6 +21,7 @@
 #include "graphics/fonts.h"
 #include "graphics/hues.h"
 #include "gump/button_gump.h"
+#include "gump/input_control.h"
 #include "gump/gump_manager.h"
 #include "gump/message_box.h"
 #include "gump/waiting_gump.h"
@@ -48,6 +49,7 @@
 #include "text/speech_throttle.h"
 #include "windows/desktop.h"
 #include "windows/fighting_style_gump.h"
+#include "windows/macro_editor.h"
 #include "windows/context_menu.h"
 #include "windows/item_prop_gump.h"
 #include "windows/menu_bar.h"
@@ -292,6 +294,23 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
     auto* window = static_cast<OptionsGump*>(OpenGumpByType(nullptr, 5000, nullptr, 0));
     if (window && macroTab) window->selectTab(OptionsGump::kMacroTab);
     return window;
+  }
+  // The list of a macro step's action, as the player opens it: a click on the field of the step
+  // that walks (the first step when an earlier press chose another action for it), on the options
+  // window's macro tab.
+  Gump* macroStepList() {
+    OptionsGump* window = g_optionsGump.get();
+    if (!KZ_IS_VALID(window)) window = static_cast<OptionsGump*>(options(true));
+    if (!window || !window->macroList || window->macroList->steps().empty()) return nullptr;
+    window->bringToFront(0);
+    if (window->page != OptionsGump::kMacroTab) window->selectTab(OptionsGump::kMacroTab);
+    drawFrame();
+    MacroCmdGump* step = window->macroList->steps()[0];
+    for (MacroCmdGump* each : window->macroList->steps())
+      if (each->action() == 5) step = each;
+    int x = 0, y = 0;
+    if (!pointOn(step->actionField, x, y)) return nullptr;
+    return newWindow([&] { click(x, y); });
   }
   // A vendor's visit as the server plays it: the stock, its prices, then the vendor's shop art.
   Gump* shop() {
@@ -579,6 +598,7 @@ const Opener kOpeners[] = {
     {"the amount window", [](WindowSweepTest& t) -> Gump* { return t.amount(); }},
     {"the options window", [](WindowSweepTest& t) -> Gump* { return t.options(false); }},
     {"the options window's macro tab", [](WindowSweepTest& t) -> Gump* { return t.options(true); }},
+    {"the macro step's list", [](WindowSweepTest& t) -> Gump* { return t.macroStepList(); }},
     {"a message box", [](WindowSweepTest& t) -> Gump* { return t.messageBox(); }},
     {"the mailbox", [](WindowSweepTest& t) -> Gump* { return t.newWindow(OpenMessengerWindow); }},
 };

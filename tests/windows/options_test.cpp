@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "graphics/fonts.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
@@ -840,6 +841,83 @@ TEST_F(OptionsTest, AClickOnTheMacroStepsLetsTheNextPressReachTheTabs) {
     gump->destroy();
     FreeDeadGumps();
   }
+}
+
+// The list of a step's action, opened as the player opens it (a click on the field showing "Walk",
+// through the mouse routing): its rows show in the first frame after the click, and a press on
+// another tab ends it, so that the screen shows the new page and what lies below the window where
+// the list stood, as where it never opened.
+TEST_F(OptionsTest, TheStepsActionListShowsItsRowsAtOnceAndEndsAtAPressElsewhere) {
+  // The demo's screen: the list, opened low on the macro page, reaches below the window.
+  viewtest::ResetView({1024, 768}, {1024, 768});
+  struct ViewBack {
+    ~ViewBack() { viewtest::ResetView(); }
+  } viewBack;
+  testsupport::PresentedScreen screen;
+  MacroRecord walk;
+  walk.actionCount = 1;
+  walk.actions[0] = {5, 2, u""};
+  ReplaceMacroList({walk});
+  const auto click = [](int x, int y) {
+    OnLeftButtonDown(x, y);
+    OnLeftButtonUp(x, y);
+  };
+  const auto clickIn = [&click](OptionsGump* gump, int x, int y) {
+    GetGumpAbsolutePosition(gump, x, y);
+    click(x, y);
+  };
+  constexpr int kTab0[2] = {10 + 5, 45 + 5}, kMacroTab[2] = {10 + 5, 45 + 4 * 66 + 5};
+  OptionsGump* gump = open();
+  // The screen as tab 0 shows it after a visit to the macro page where no list opened.
+  clickIn(gump, kMacroTab[0], kMacroTab[1]);
+  clickIn(gump, kTab0[0], kTab0[1]);
+  ASSERT_EQ(gump->page, 0);
+  screen.take();
+  const auto shownIn = [&screen](const Rect& area) {
+    std::vector<uint16_t> pixels;
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x) pixels.push_back(screen.at(x, y));
+    return pixels;
+  };
+  const std::vector<uint16_t> before = shownIn(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height});
+
+  clickIn(gump, kMacroTab[0], kMacroTab[1]);
+  ASSERT_EQ(gump->page, 4);
+  InputControl* field = gump->macroList->steps()[0]->actionField;
+  ASSERT_EQ(field->text(), "Walk");
+  int fx = 0, fy = 0;
+  GetGumpAbsolutePosition(field, fx, fy);
+  click(fx + field->width / 2, fy + field->height / 2);
+  Gump* list = FirstTopLevelGump([](const Gump& g) { return std::string(g.typeName()) == "scrollchoice gump"; });
+  ASSERT_NE(list, nullptr) << "no list opened";
+  int lx = 0, ly = 0;
+  GetGumpAbsolutePosition(list, lx, ly);
+  int w = 0, rowHeight = 0, baseline = 0;
+  MeasureAsciiText(5, "Aq", &w, &rowHeight, &baseline);
+  ASSERT_GT(rowHeight, 0);
+  screen.take();
+  // The first row names the first action, in the rows' colour, whole in its row.
+  EXPECT_TRUE(screen.showsWhole(testsupport::AsciiTextPicture(5, 902, GetMacroActionName(1)),
+                                Rect{lx + 20, ly + 10, lx + list->width - 20, ly + 10 + rowHeight}))
+      << "the list opened without its rows";
+  // No row stands cut by the bottom of the rows (20, 10) to (w - 20, h - 30): below the last whole
+  // row the list shows none of the rows' ink.
+  const int rowsTop = ly + 10, rowsBottom = ly + list->height - 30;
+  const int cutTop = rowsTop + (rowsBottom - rowsTop) / rowHeight * rowHeight;
+  ASSERT_LT(cutTop, rowsBottom) << "the rows fill the area whole: this shows nothing";
+  std::set<uint16_t> rowInk;
+  for (uint16_t p : testsupport::AsciiTextPicture(5, 902, "OpenDoor UseSkill").pixels)
+    if (p != 0) rowInk.insert(p);
+  for (uint16_t ink : rowInk)
+    EXPECT_EQ(screen.count(Rect{lx + 20, cutTop, lx + list->width - 20, rowsBottom}, ink), 0)
+        << "a row is cut at the bottom of the list";
+  ASSERT_LT(gump->y + gump->height, ly + list->height) << "the list lies within the window: this shows nothing";
+
+  clickIn(gump, kTab0[0], kTab0[1]);
+  ASSERT_EQ(gump->page, 0);
+  screen.take();
+  EXPECT_TRUE(shownIn(Rect{0, 0, g_backBufferSize.width, g_backBufferSize.height}) == before)
+      << "the list still stands after the press on tab 0";
 }
 
 TEST_F(OptionsTest, AFullMacroShowsNoEmptyStepAndAShorterOneShowsOne) {
