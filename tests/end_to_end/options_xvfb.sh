@@ -50,7 +50,8 @@ start_kz
 enter_world 1
 wait_until "the options window's clear check box" box_shows clear "$work/options.png" || fail "no options window"
 window=$(newest_window Virelune)
-xdotool mousemove --window "$window" $((box_x + 5)) $((box_y + 5)) click 1
+# (Pressed near its lower right corner: the pointer then stands clear of the check it brings.)
+xdotool mousemove --window "$window" $((box_x + 11)) $((box_y + 11)) click 1
 wait_until "the box to show set" box_shows set "$work/checked.png" || fail "the box did not change"
 set_ink=$(rgb "$work/checked.png" $((box_x + 5)) $((box_y + 8)))
 # OK: the bottom-right button (453, 405).
