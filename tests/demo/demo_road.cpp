@@ -681,6 +681,15 @@ std::vector<ArtShown> ArtsShown(const Screen& s, bool shownOnly = true) {
       }
     }
     if (!a.owner || !a.owner->active || !seen.insert({a.id, a.x, a.y, a.owner}).second) continue;
+    // A window folded to its minimized form shows none of what it drew open beyond that form (the
+    // journal's title beside its minimized bar).
+    if (Gump* window = TopLevelOf(a.owner); window && window->minimized) {
+      int ox = 0, oy = 0;
+      GetGumpAbsolutePosition(window, ox, oy);
+      if (a.x >= ox + window->minimizedWidth || a.y >= oy + window->minimizedHeight || a.x + a.width <= ox ||
+          a.y + a.height <= oy)
+        continue;
+    }
     if (!shownOnly) {
       out.push_back(a);
       continue;

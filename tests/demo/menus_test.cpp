@@ -278,6 +278,18 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
 
   std::vector<Step> steps;
   AddFrontEndSteps(steps);
+  // The property popup every world entry folds at the top left (in its first mode, "Follow Mouse")
+  // names itself.
+  auto foldedPopupNamed = std::make_shared<bool>(false);
+  const auto foldedPopup = []() -> Gump* {
+    Gump* g = FirstTopLevel("new item Prop gump");
+    return g && g->active && g->minimized ? g : nullptr;
+  };
+  steps.push_back({"the folded popup at the entry", nullptr, [foldedPopup] { return foldedPopup() != nullptr; },
+                   foldedPopup});
+  steps.push_back({"the folded popup at the entry read",
+                   [foldedPopup, foldedPopupNamed] { *foldedPopupNamed = ShowsWord(foldedPopup(), "Info"); },
+                   [] { return true; }, nullptr});
   const std::vector<Step> deleteBox = DeleteBoxSteps();
   steps.insert(std::find_if(steps.begin(), steps.end(), [](const Step& s) { return s.name == "the world"; }),
                deleteBox.begin(), deleteBox.end());
@@ -426,7 +438,25 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
                    [addressWords] { *addressWords = ButtonWordsSeen(g_addressBookWindow.get()); }, [] { return true; },
                    nullptr});
 
+  // The mailbox minimized by its frame's button (the address book, in front of it, closed first by a
+  // right click): its bar names it.
+  steps.push_back({"the address book closed",
+                   [] {
+                     int x = 0, y = 0;
+                     if (g_addressBookWindow) CentreOf(g_addressBookWindow.get(), x, y), RightClick(x, y);
+                   },
+                   [] { return !g_addressBookWindow; }, nullptr});
+  auto messengerBarNamed = std::make_shared<bool>(false);
+  steps.push_back({"the mailbox minimized", [] { PressButtonOf(g_messengerWindow.get(), 2710); },
+                   [] { return g_messengerWindow && g_messengerWindow->minimized; },
+                   [] { return static_cast<Gump*>(g_messengerWindow.get()); }});
+  steps.push_back({"the mailbox's bar read",
+                   [messengerBarNamed] { *messengerBarNamed = ShowsWord(g_messengerWindow.get(), "Messenger"); },
+                   [] { return true; }, nullptr});
+
   Report(RunRoad(server, std::move(steps), kKnownFaults));
+  EXPECT_TRUE(*foldedPopupNamed) << "the property popup folded at the entry reads no \"Info\"";
+  EXPECT_TRUE(*messengerBarNamed) << "the mailbox's minimized bar reads no \"Messenger\"";
   EXPECT_EQ(pages->size(), 7u) << "the options pages were not all read";
   for (const std::string& page : *pages) EXPECT_EQ(page, "") << page;
   EXPECT_EQ(helpTexts->size(), 5u) << "the help menu's texts were not read";

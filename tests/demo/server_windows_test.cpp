@@ -364,6 +364,23 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
                                         [](BBLineGump* line) { return !line->text.empty(); });
                    },
                    [] { return Shown("bulletinboard gump"); }});
+  // The board shows where it takes its presses: "Post" on the post region, an arrow on each of the
+  // scroll regions pointing the way it scrolls.
+  auto boardControls = std::make_shared<std::string>();
+  steps.push_back({"the board's controls read",
+                   [boardControls] {
+                     auto* board = static_cast<BulletinBoardGump*>(Shown("bulletinboard gump"));
+                     // The post region and the scroll regions, by where the window places them.
+                     const auto at = [board](int x, int y) -> Gump* {
+                       for (Gump* g = board ? board->firstChild : nullptr; g; g = g->next)
+                         if (g->isButtonGump() && g->x == x && g->y == y) return g;
+                       return nullptr;
+                     };
+                     Gump* post = at(21, 171);
+                     *boardControls = std::string(post && ShowsWord(post, "Post") ? "Post" : "no word") + ", " +
+                                      WayShown(at(356, 144)) + ", " + WayShown(at(356, 320));
+                   },
+                   [] { return true; }, nullptr});
   steps.push_back({"the board's first message",
                    [] {
                      auto* board = static_cast<BulletinBoardGump*>(Shown("bulletinboard gump"));
@@ -486,6 +503,19 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   auto journalThumb = std::make_shared<int>(0);
   auto journalArrows = std::make_shared<std::string>();
   auto journalTitled = std::make_shared<bool>(false);
+  // The journal the default layout opened minimized: its bar names it.
+  auto minimizedJournalTitled = std::make_shared<bool>(false);
+  const auto minimizedJournal = []() -> Gump* {
+    Gump* g = Shown("text gump");
+    return g && g->minimized ? g : nullptr;
+  };
+  steps.push_back({"the minimized journal", nullptr, [minimizedJournal] { return minimizedJournal() != nullptr; },
+                   minimizedJournal});
+  steps.push_back({"the minimized journal read",
+                   [minimizedJournal, minimizedJournalTitled] {
+                     *minimizedJournalTitled = ShowsWord(minimizedJournal(), "Journal");
+                   },
+                   [] { return true; }, nullptr});
   steps.push_back({"the journal",
                    [] {
                      int x = 0, y = 0;
@@ -690,6 +720,8 @@ TEST(DemoServerWindowsTest, ThePanelTheQuestChainAndTheMahjongTableReadAndAnswer
   EXPECT_EQ(*plotButtonSeen, "whole below the menubar");
   EXPECT_EQ(*plotPress, "0x56 action 6");
   EXPECT_TRUE(*journalTitled) << "the journal's title reads no \"Journal\"";
+  EXPECT_TRUE(*minimizedJournalTitled) << "the minimized journal's bar reads no \"Journal\"";
+  EXPECT_EQ(*boardControls, "Post, up, down") << "the board's post region, then its scroll regions";
   for (const std::string& o : *outlines) ADD_FAILURE() << o;
   // Each opened clear of the bar, and its first line stands there whole, below the bar.
   for (size_t i = 0; i < std::size(kFirstPlaces); ++i) {

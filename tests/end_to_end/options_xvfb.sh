@@ -26,33 +26,34 @@ write_layout() {
 style_x=300 style_y=150
 
 
-# The "Always run" box: the first row of tab 0, its picture at (70, 104) of the options window. The
-# clear box's picture is a checker ("#+#" over "+#+"), the set box's one colour.
+# The "Always run" box: the first row of tab 0, its picture (14 x 14) at (70, 104) of the options
+# window. Both states are a light face inside a dark edge; the set box has a dark check across its
+# lower middle (its stroke at (5, 8) of the picture), the clear box shows its face there.
 options_top=27
 box_x=70 box_y=$((options_top + 104))
 rgb() { pixel_of "$1" "$2" "$3" | tr ' ' ,; }
 box_shows() {
   capture_window Virelune "$2" || return 1
-  local a b c d
-  a=$(rgb "$2" $box_x $box_y) b=$(rgb "$2" $((box_x + 1)) $box_y) c=$(rgb "$2" $((box_x + 2)) $box_y)
-  d=$(rgb "$2" $box_x $((box_y + 1)))
-  wait_last_seen="$a $b $c $d"
-  [ -n "$a" ] || return 1
+  local face mark edge
+  face=$(rgb "$2" $((box_x + 5)) $((box_y + 3))) mark=$(rgb "$2" $((box_x + 5)) $((box_y + 8)))
+  edge=$(rgb "$2" $box_x $((box_y + 5)))
+  wait_last_seen="face $face, check $mark, edge $edge"
+  [ -n "$face" ] && [ "$face" != "$edge" ] || return 1
   if [ "$1" = clear ]; then
-    [ "$a" = "$c" ] && [ "$a" != "$b" ] && [ "$d" = "$b" ]
+    [ "$mark" = "$face" ]
   else
-    [ "$a" = "$b" ] && [ "$b" = "$c" ] && [ "$c" = "$d" ] && [ "$a" != "$clear_ink" ] && [ "$a" = "${set_ink:-$a}" ]
+    [ "$mark" != "$face" ] && [ "$mark" = "${set_ink:-$mark}" ]
   fi
 }
 write_layout
 start_kz
 enter_world 1
 wait_until "the options window's clear check box" box_shows clear "$work/options.png" || fail "no options window"
-clear_ink=$(rgb "$work/options.png" $box_x $box_y)
 window=$(newest_window Virelune)
-xdotool mousemove --window "$window" $((box_x + 5)) $((box_y + 5)) click 1
+# (Pressed near its lower right corner: the pointer then stands clear of the check it brings.)
+xdotool mousemove --window "$window" $((box_x + 11)) $((box_y + 11)) click 1
 wait_until "the box to show set" box_shows set "$work/checked.png" || fail "the box did not change"
-set_ink=$(rgb "$work/checked.png" $box_x $box_y)
+set_ink=$(rgb "$work/checked.png" $((box_x + 5)) $((box_y + 8)))
 # OK: the bottom-right button (453, 405).
 xdotool mousemove --window "$window" 460 $((options_top + 412)) click 1
 wait_for_line "$work/data/kz.cfg" "^AlwaysRun=on" || fail "kz.cfg does not hold AlwaysRun=on"

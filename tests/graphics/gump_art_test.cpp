@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datagen/button_words.h"
+#include "datagen/contrast.h"
 #include "datagen/gump_art.h"
 #include "datagen/reading_glyphs.h"
 #include "graphics/back_buffer.h"
@@ -292,6 +293,17 @@ class SampleButtonWordsTest : public viewtest::ViewTest {
     };
     return datagen::FindReadingText(pixel, 0, 0, p.width, p.height, word);
   }
+  static uint16_t At(const Picture& p, int x, int y) {
+    return p.pixels[static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)];
+  }
+  // The part of a picture from (left, top) to before (right, bottom).
+  static Picture Part(const Picture& p, int left, int top, int right, int bottom) {
+    Picture out;
+    out.width = right - left, out.height = bottom - top;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) out.pixels.push_back(At(p, x, y));
+    return out;
+  }
 
  private:
   viewtest::GumpFilesSource m_source{datagen::SampleGumpArt()};
@@ -329,5 +341,100 @@ TEST_F(SampleButtonWordsTest, APictureWindowsGiveDifferentMeaningsShowsNoWord) {
   EXPECT_GT(several, 0);
 }
 
-}  // namespace
+// The words a player looks for on the pictures that stood wordless: the notice board's post region
+// (where the board window takes the press that writes a new message), the property popup folded
+// where every world entry puts it (and its icon, and the options window's tab of the info popups
+// while that page shows, in the part its scroll bar leaves), the minimized journal of the default layout and the messenger's minimized bars.
+// Each reads inside the part of its picture the window shows it in, at 4.5:1 or more.
+TEST_F(SampleButtonWordsTest, TheWordsOfThePicturesThatStoodWordlessRead) {
+  struct Case {
+    int art;
+    int left, top, right, bottom;  // right 0: the whole picture
+    const char* word;
+    const char* where;
+  };
+  const Case cases[] = {
+      {2170, 21, 171, 93, 251, "Post", "the notice board's post region"},
+      {225, 0, 0, 0, 0, "Info", "the folded property popup in Follow Mouse and its icon"},
+      // The options window draws its right-hand tabs 57 pixels left of its right edge, under its
+      // scroll bar from 27 pixels in.
+      {225, 0, 0, 27, 60, "Info", "the options' tab 5 shown, left of the scroll bar"},
+      {2096, 0, 0, 0, 0, "Journal", "the minimized journal"},
+      {4001, 0, 0, 0, 0, "Messenger", "the messenger's minimized bar"},
+      {4000, 0, 0, 0, 0, "New mail", "the messenger's minimized bar with new mail"},
+  };
+  for (const Case& c : cases) {
+    const Picture whole = Read(c.art);
+    ASSERT_GT(whole.width, 0) << c.where;
+    const Picture part = c.right == 0 ? whole : Part(whole, c.left, c.top, c.right, c.bottom);
+    const datagen::ReadingTextSeen seen = Find(part, c.word);
+    EXPECT_TRUE(seen.found) << c.where << " (picture " << c.art << ") shows no \"" << c.word << "\"";
+    if (seen.found) {
+      EXPECT_GE(seen.contrast, 4.5) << c.where << ": \"" << c.word << "\"";
+    }
+  }
+}
 
+// The board's controls stand out from the board where the window places them, at 3:1 or more (a
+// control's bounds): the post region and the two scroll regions, each arrow pointing the way its
+// region scrolls (its rows widening downward for up, narrowing for down).
+TEST_F(SampleButtonWordsTest, TheBoardShowsItsControlsWhereTheWindowTakesThem) {
+  const Picture board = Read(2170);
+  ASSERT_EQ(board.width, 400);
+  const uint16_t ground = At(board, 200, 100);
+  struct Region {
+    const char* name;
+    int left, top, right, bottom;  // inclusive, as the window gives them
+    const char* way;
+  };
+  const Region regions[] = {
+      {"post", 21, 171, 92, 250, "none"},
+      {"scroll up", 356, 144, 374, 156, "up"},
+      {"scroll down", 356, 320, 374, 334, "down"},
+  };
+  for (const Region& r : regions) {
+    // The face: the commonest colour inside; it stands apart from the board.
+    std::map<uint16_t, int> counts;
+    for (int y = r.top; y <= r.bottom; ++y)
+      for (int x = r.left; x <= r.right; ++x) ++counts[At(board, x, y)];
+    uint16_t face = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+      if (count > most) face = colour, most = count;
+    EXPECT_GE(datagen::Contrast555(face, ground), 3.0) << r.name << ": face " << std::hex << face << " on " << ground;
+    // Its mark: the pixels at 3:1 or more from the face inside its edge, row by row.
+    std::vector<int> widths;
+    for (int y = r.top + 1; y < r.bottom; ++y) {
+      int w = 0;
+      for (int x = r.left + 1; x < r.right; ++x) w += datagen::Contrast555(At(board, x, y), face) >= 3.0 ? 1 : 0;
+      if (w > 0) widths.push_back(w);
+    }
+    ASSERT_GE(widths.size(), 2u) << r.name << " shows no mark";
+    if (std::string(r.way) == "none") continue;
+    EXPECT_EQ(widths.front() < widths.back() ? "up" : widths.front() > widths.back() ? "down" : "none", std::string(r.way))
+        << r.name;
+  }
+}
+
+// A check box shows whether it is on: its two pictures are of one size, and the on one differs from
+// the off one by a mark of pixels at 3:1 or more from what the off one shows there (a state a player
+// chooses reads against its other state), while the off one is an empty box: one colour inside its
+// edge.
+TEST_F(SampleButtonWordsTest, TheCheckBoxsTwoStatesStandApart) {
+  const Picture off = Read(210), on = Read(211);
+  ASSERT_EQ(off.width, on.width);
+  ASSERT_EQ(off.height, on.height);
+  ASSERT_GT(off.width, 2);
+  int marked = 0;
+  std::set<uint16_t> inside;
+  for (int y = 0; y < off.height; ++y)
+    for (int x = 0; x < off.width; ++x) {
+      const uint16_t a = At(off, x, y), b = At(on, x, y);
+      if (a != 0xFFFF && b != 0xFFFF && datagen::Contrast555(a, b) >= 3.0) ++marked;
+      if (x > 0 && y > 0 && x + 1 < off.width && y + 1 < off.height) inside.insert(a);
+    }
+  EXPECT_GE(marked, 12) << "the on picture's mark against the off picture";
+  EXPECT_EQ(inside.size(), 1u) << "the off picture is not an empty box";
+}
+
+}  // namespace

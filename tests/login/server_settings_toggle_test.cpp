@@ -85,9 +85,16 @@ class ServerSettingsToggleTest : public ScreenTest {
 };
 
 TEST_F(ServerSettingsToggleTest, TheToggleAndItsCaptionShowOnlyWithServerKeptSettings) {
-  ASSERT_NE(GetGumpPixel(CharacterSelectGump::kServerSettingsOffArt, 5, 0),
-            GetGumpPixel(CharacterSelectGump::kServerSettingsOnArt, 5, 0))
-      << "the two states look different";
+  {
+    int32_t w = 0, h = 0;
+    GetGumpSize(CharacterSelectGump::kServerSettingsOffArt, w, h);
+    int differing = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        differing += GetGumpPixel(CharacterSelectGump::kServerSettingsOffArt, x, y) !=
+                     GetGumpPixel(CharacterSelectGump::kServerSettingsOnArt, x, y);
+    ASSERT_GT(differing, 0) << "the two states look different";
+  }
   struct Case {
     bool serverSettings;
     int stored;

@@ -24,6 +24,7 @@
 #include "gump/input_control.h"
 #include "gump/gump_manager.h"
 #include "gump/message_box.h"
+#include "gump/minimize.h"
 #include "gump/waiting_gump.h"
 #include "l10n/language.h"
 #include "mahjong/mahjong_board.h"
@@ -49,6 +50,7 @@
 #include "text/speech_throttle.h"
 #include "windows/desktop.h"
 #include "windows/fighting_style_gump.h"
+#include "windows/bulletin_board.h"
 #include "windows/macro_editor.h"
 #include "windows/context_menu.h"
 #include "windows/item_prop_gump.h"
@@ -249,6 +251,49 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
   Gump* board() {
     groundItem(0x40000736, G::kContainer, -2, -2);
     return serverMessage(testsupport::BoardShowMessage(0x40000736, "Board"));
+  }
+  // The board's message window writing a new thread, as its post region opens it.
+  Gump* boardPost() {
+    // (Opened again, the board comes forward: it opens once.)
+    Gump* open = topLevel("bulletinboard gump");
+    auto* window = static_cast<BulletinBoardGump*>(open ? open : board());
+    return window ? newWindow([window] { window->post(); }) : nullptr;
+  }
+  // A message of the board read, as the server sends it (0x71 2) for the message item.
+  Gump* boardMessage() {
+    groundItem(0x40000746, G::kContainer, -2, -2);
+    groundItem(0x40000747, G::kPile, -3, -2);
+    Bytes b{0x71, 0, 0, 2};
+    Put32(b, 0x40000746);
+    Put32(b, 0x40000747);
+    for (const std::string text : {"Ann", "Welcome", "day 1"}) {
+      b.push_back(static_cast<uint8_t>(text.size()));
+      b.insert(b.end(), text.begin(), text.end());
+    }
+    Put16(b, 0x190);
+    Put16(b, 0);
+    b.push_back(0);  // no equipment
+    b.push_back(1);  // one line
+    const std::string line = "Ask at the docks.";
+    b.push_back(static_cast<uint8_t>(line.size()));
+    b.insert(b.end(), line.begin(), line.end());
+    return serverMessage(WithLength(b));
+  }
+  // The property popup as every world entry leaves it: folded at its place, in "Follow Mouse" with
+  // its icon setting on.
+  Gump* foldedPropertyPopup() {
+    SetCharacterListFlags(0x20);
+    g_loginConfirmed = true;
+    g_optItemPropsIcon = 1;
+    SetStringOption(WideString(u"ItemPropsMode"), WideString("Follow Mouse"));
+    CreateItemPropGump();
+    return g_itemPropGump;
+  }
+  // A window folded to its minimized form by the player.
+  Gump* minimized(Gump* window) {
+    if (window) MinimizeGump(window);
+    drawFrame();
+    return window;
   }
   Gump* book() {
     groundItem(0x40000737, G::kContainer, -1, 2);
@@ -578,6 +623,8 @@ const Opener kOpeners[] = {
     {"an item picker", [](WindowSweepTest& t) -> Gump* { return t.picker(true); }},
     {"a text picker", [](WindowSweepTest& t) -> Gump* { return t.picker(false); }},
     {"a notice board", [](WindowSweepTest& t) -> Gump* { return t.board(); }},
+    {"a notice board's new message", [](WindowSweepTest& t) -> Gump* { return t.boardPost(); }},
+    {"a notice board's message", [](WindowSweepTest& t) -> Gump* { return t.boardMessage(); }},
     {"a course map", [](WindowSweepTest& t) -> Gump* { return t.course(); }},
     {"a sign", [](WindowSweepTest& t) -> Gump* { return t.sign(); }},
     {"the hue picker",
@@ -588,6 +635,7 @@ const Opener kOpeners[] = {
     {"the GM call list", [](WindowSweepTest& t) -> Gump* { return t.gmCalls(); }},
     {"a context menu", [](WindowSweepTest& t) -> Gump* { return t.contextMenu(); }},
     {"the property popup", [](WindowSweepTest& t) -> Gump* { return t.propertyPopup(); }},
+    {"the folded property popup", [](WindowSweepTest& t) -> Gump* { return t.foldedPropertyPopup(); }},
     {"a vendor's shop", [](WindowSweepTest& t) -> Gump* { return t.shop(); }},
     {"a spellbook", [](WindowSweepTest& t) -> Gump* { return t.spellbook(); }},
     {"a profile", [](WindowSweepTest& t) -> Gump* { return t.profile(); }},
@@ -601,6 +649,10 @@ const Opener kOpeners[] = {
     {"the macro step's list", [](WindowSweepTest& t) -> Gump* { return t.macroStepList(); }},
     {"a message box", [](WindowSweepTest& t) -> Gump* { return t.messageBox(); }},
     {"the mailbox", [](WindowSweepTest& t) -> Gump* { return t.newWindow(OpenMessengerWindow); }},
+    {"the minimized mailbox",
+     [](WindowSweepTest& t) -> Gump* { return t.minimized(t.newWindow(OpenMessengerWindow)); }},
+    {"the minimized journal",
+     [](WindowSweepTest& t) -> Gump* { return t.minimized(OpenGumpByType(nullptr, 7, nullptr, 0)); }},
 };
 
 // "the GM call list" becomes TheGMCallList.

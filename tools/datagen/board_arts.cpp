@@ -1,8 +1,10 @@
 #include "datagen/board_arts.h"
 
 #include <string>
+#include <vector>
 
 #include "datagen/gump_art.h"
+#include "datagen/reading_glyphs.h"
 
 namespace datagen {
 
@@ -10,6 +12,37 @@ namespace {
 
 void PutBoardBlock(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h, uint16_t colour) {
   arts.emplace(id, BlockRecord(w, h, colour));
+}
+
+// The board's controls are spots over its picture (the window places them, the picture must show
+// them): the post region and the two scroll arrows beside the list, each a dark brown face standing
+// out from the light board, "Post" and the arrows on it in white.
+constexpr uint16_t kBoardColour = 0x62AF, kBoardControlFace = 0x2D08;
+
+void StampFace(AsciiArt& into, const AsciiArt& face, int left, int top) {
+  for (size_t y = 0; y < face.rows.size(); ++y)
+    for (size_t x = 0; x < face.rows[y].size(); ++x) {
+      const char c = face.rows[y][x];
+      if (c == '.') continue;
+      const char mapped = c == '#' ? 'f' : c == '+' ? 'e' : 'i';
+      into.rows[static_cast<size_t>(top) + y][static_cast<size_t>(left) + x] = mapped;
+      into.legend[mapped] = face.legend.at(c);
+    }
+}
+
+AsciiArt BoardArt() {
+  AsciiArt board = BlockArt(400, 360, kBoardColour);
+  // The post region covers (21,171)-(92,250), the arrows (356,144)-(374,156) and (356,320)-(374,334).
+  AsciiArt post = ButtonFaceArt(72, 80, kBoardControlFace);
+  constexpr int kCapitalRows = kReadingGlyphRows - kReadingGlyphDescent;
+  PrintReadingText(post.rows, (72 - ReadingTextWidth("Post")) / 2, (80 - kCapitalRows) / 2, "Post", '*');
+  post.legend['*'] = 0x7FFF;
+  StampFace(board, post, 21, 171);
+  const std::vector<std::string> up = {"...*...", "..***..", ".*****.", "*******"};
+  const std::vector<std::string> down = {"*******", ".*****.", "..***..", "...*..."};
+  StampFace(board, ButtonFaceArt(19, 13, kBoardControlFace, up), 356, 144);
+  StampFace(board, ButtonFaceArt(19, 15, kBoardControlFace, down), 356, 320);
+  return board;
 }
 
 }  // namespace
@@ -20,7 +53,7 @@ void AddBoardGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // The notice board, its line picture and thread marker cell. The board is light: its name and its
   // lines are written on it in the board's fixed dark ink (0842, luminance 0.005), which needs a
   // ground of at least 0.2 (the board, 62AF: 0.43).
-  PutBoardBlock(arts, 2170, 400, 360, 0x62AF);
+  arts.emplace(2170, GumpArtRecord(BoardArt()));
   PutBoardBlock(arts, 5411, 10, 14, 0x6318);
   PutBoardBlock(arts, 5401, 14, 14, 0x0421);
   // The message window: title and buttons (Reply and Post, their words printed by the button words).

@@ -108,22 +108,26 @@ constexpr PictureUse kUses[] = {
     // The options window's tabs carry the numbers their pages go by (the README's "tab 4" is the
     // macros, "tab 9" the filter), the current tab's picture first; number 2 has no picture in the
     // window, yet it counts. Three of the current tabs' pictures are also the folded property
-    // popup's, in its modes, which no number tells: those carry none.
+    // popup's, in its modes. The one of its first mode, where every player meets it folded at the
+    // top left (and its icon), is tab 5's while that page shows: the page of the popups that tell
+    // what the pointer rests on, so "Info" is true in both. Tab 4 is the macros and tab 6 the chat,
+    // which nothing on a popup names: those two carry no word.
     {217, 218, "OptionsGump", "0"},
     {219, 220, "OptionsGump", "1"},
     {221, 222, "OptionsGump", "2"},
     {223, 224, "OptionsGump", "3"},
     {236, 237, "OptionsGump", "4"},
-    {225, 226, "OptionsGump", "5"},
+    {225, 225, "OptionsGump", "Info"},
+    {226, 226, "OptionsGump", "5"},
     {227, 228, "OptionsGump", "6"},
     {229, 230, "OptionsGump", "7"},
     {231, 232, "OptionsGump", "8"},
     {234, 235, "OptionsGump", "9"},
-    {225, 225, "new item Prop gump", "Properties"},
-    {236, 236, "new item Prop gump", "Properties"},
-    {227, 227, "new item Prop gump", "Properties"},
-    {225, 225, "ItemPropertiesIcon gump", "Properties"},
-    {236, 236, "ItemPropertiesIcon gump", "Properties"},
+    {225, 225, "new item Prop gump", "Info"},
+    {236, 236, "new item Prop gump", "Info"},
+    {227, 227, "new item Prop gump", "Info"},
+    {225, 225, "ItemPropertiesIcon gump", "Info"},
+    {236, 236, "ItemPropertiesIcon gump", "Info"},
     // The tip window's previous and next.
     {2508, 2508, "tips gump", "Prev"},
     {2509, 2509, "tips gump", "Next"},
@@ -137,6 +141,11 @@ constexpr PictureUse kUses[] = {
     // private line waiting, the bar the chat puts in its place says so.
     {2642, 2642, "normal gump", "Chat", true},
     {2643, 2643, "normal gump", "New chat", true},
+    // The journal's and the messenger's minimized bars (only the messenger's windows fold to a bar
+    // among the framed windows), the latter with new mail waiting.
+    {2096, 2096, "text gump", "Journal", true},
+    {4001, 4001, "framed window", "Messenger", true},
+    {4000, 4000, "framed window", "New mail", true},
     {2179, 2179, "bbmsg gump", "New Message", true},
     // The notice board message's button: Reply under a message read, Post under one written.
     {2180, 2180, "bbmsg gump", "Reply"},
@@ -204,8 +213,14 @@ uint16_t MainColour(const std::vector<uint16_t>& pixels) {
   return best;
 }
 
-// The picture in its main colour with a darker frame and the word; what was see-through stays so.
-IndexedRecord Worded(int width, int height, const std::vector<uint16_t>& pixels, const std::string& word) {
+// Where a word starts in its picture when not in the middle: the options window's scroll bar stands
+// over the right 13 columns of its right-hand tabs, so the word of tab 5's current picture (also the
+// folded popup's) keeps left of it.
+const std::map<uint32_t, int> kWordLeft = {{225, 3}};
+
+// The picture in its main colour with a darker frame and the word (from column `left`, centred when
+// negative); what was see-through stays so.
+IndexedRecord Worded(int width, int height, const std::vector<uint16_t>& pixels, const std::string& word, int left) {
   const uint16_t colour = WordedColour(MainColour(pixels));
   AsciiArt art;
   art.legend['#'] = colour;
@@ -221,7 +236,7 @@ IndexedRecord Worded(int width, int height, const std::vector<uint16_t>& pixels,
     art.rows.push_back(row);
   }
   constexpr int kCapitalRows = kReadingGlyphRows - kReadingGlyphDescent;
-  PrintReadingText(art.rows, (width - ReadingTextWidth(word)) / 2, (height - kCapitalRows) / 2, word, '*');
+  PrintReadingText(art.rows, left >= 0 ? left : (width - ReadingTextWidth(word)) / 2, (height - kCapitalRows) / 2, word, '*');
   return GumpArtRecord(art);
 }
 
@@ -284,7 +299,9 @@ void PrintButtonWords(std::map<uint32_t, IndexedRecord>& arts) {
     auto found = arts.find(id);
     if (found == arts.end() || !found->second.bytes) continue;
     const int width = static_cast<int>(found->second.extra >> 16), height = static_cast<int>(found->second.extra & 0xFFFF);
-    found->second = Worded(width, height, Pixels(*found->second.bytes, width, height), word);
+    const auto left = kWordLeft.find(id);
+    found->second = Worded(width, height, Pixels(*found->second.bytes, width, height), word,
+                           left != kWordLeft.end() ? left->second : -1);
   }
 }
 

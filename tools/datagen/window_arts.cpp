@@ -41,6 +41,7 @@ void PutButton(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int 
 const std::vector<std::string> kCross = {"*....*", ".*..*.", "..**..", "..**..", ".*..*.", "*....*"};
 const std::vector<std::string> kBar = {"......", "......", "......", "......", "******", "******"};
 constexpr uint16_t kCloseFace = 0x5884, kMinimizeFace = 0x10D4;
+constexpr uint16_t kToggleFace = 0x6F7B, kToggleEdge = 0x0C63, kToggleCheck = 0x0842;
 constexpr uint16_t kShopColour = 0x5EF7, kShopCountColour = 0x0C63, kBillColour = 0x7354;
 constexpr int kShopCountLeft = 200, kShopCountRight = 232;
 
@@ -119,8 +120,16 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   // Cancel (241..243) and OK (247..249) of the framed styles, the options window's Defaults between
   // them (244..246, wide enough for its word), and the toggle (210 off, 211 on).
   for (uint32_t id = 241; id <= 249; ++id) PutButton(arts, id, id >= 244 && id <= 246 ? 60 : 40, 20);
-  PutPatterned(arts, 210, 14, 14, {"#+#", "+#+", "#+#"});
-  PutPatterned(arts, 211, 14, 14, {"#"});
+  // The toggle is a light box in a dark edge: empty while off, a dark check in it while on, so that
+  // the two states stand apart as far as the box does from what is around it.
+  {
+    const std::vector<std::string> check = {"........**", ".......**.", "**....**..", ".**..**...",
+                                            "..****....", "...**....."};
+    AsciiArt off = ButtonFaceArt(14, 14, kToggleFace), on = ButtonFaceArt(14, 14, kToggleFace, check, kToggleCheck);
+    off.legend['+'] = on.legend['+'] = kToggleEdge;
+    arts[210] = GumpArtRecord(off);
+    arts[211] = GumpArtRecord(on);
+  }
   // The hue picker: background, OK (normal, pressed, hover) and the slider knob with its hover art.
   PutPatterned(arts, 2310, kHuePickerWidth, kHuePickerHeight, kSolid);
   for (uint32_t id = 2311; id <= 2313; ++id) PutButton(arts, id, 40, 20);
