@@ -542,9 +542,10 @@ ComposeMessageWindow::ComposeMessageWindow(Gump*, int x_, int y_, int w, int h, 
   subjectField = new HtmlTextControl(this, 1, kHtmlNoScrollBar | kHtmlSingleLine, 0, 1);
   const bool links = quoted && !quoted->recipientName.empty();
   bodyControl = new HtmlTextControl(this, 2, links ? 0u : static_cast<uint32_t>(kHtmlNoLinks), 0, 1);
-  finishWindow(nullptr, w, h);
+  // The header's texts are drawn into the frame as it is made: they are set first.
   SetText(fromText, FromName(false));
   if (isReply) SetText(toText, recipientText());
+  finishWindow(nullptr, w, h);
   if (recipientControl) SetHtmlText(recipientControl, recipientText(), kMessagePageInk);
   if (quoted) {
     SetHtmlText(subjectField, (isReply ? u"Re: " : u"Fwd: ") + quoted->subject, kMessagePageInk);
@@ -706,8 +707,8 @@ GreetingCardComposeWindow::GreetingCardComposeWindow(Gump*, int x_, int y_, int 
   }
   subjectField = new HtmlTextControl(this, 1, kHtmlNoScrollBar | kHtmlSingleLine | (subjectEditable ? 0u : kHtmlReadOnly), 0, 1);
   bodyControl = new HtmlTextControl(this, 2, bodyEditable ? 0u : static_cast<uint32_t>(kHtmlReadOnly), 0, 1);
-  finishWindow(nullptr, w, h);
   SetText(fromText, MessengerSenderName(useAccountName));
+  finishWindow(nullptr, w, h);
   if (recipientControl) SetHtmlText(recipientControl, u"[Click here to select recipient.]", kMessagePageInk);
   SetHtmlText(subjectField, subject.empty() ? std::u16string(kSubjectPrompt) : subject, kMessagePageInk);
   subjectField->initialTextPending = subject.empty() ? 1 : 0;

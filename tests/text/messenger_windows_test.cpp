@@ -707,4 +707,57 @@ TEST_F(MailboxHandTest, TheRecipientLineShowsItsWordsWhole) {
   }
 }
 
+// Each header line a compose window shows (TO, FROM, SUBJECT) shows its value beside its label: the
+// rows whose label's ink stands left of the values' column carry ink right of it too.
+TEST_F(MailboxHandTest, EachHeaderLabelShowsItsValueBesideIt) {
+  std::strcpy(g_characterName, "Loopling");
+  g_selectedCharacterSlot = -1;
+  g_chosenShardName.clear();
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"a new message", [&] { pressFrameButton(mailboxWithMail(), 12, "the mailbox's New"); }},
+      {"a reply", [&] { pressFrameButton(mailboxWithMail(), 7, "the mailbox's Reply"); }},
+      {"a form to a fixed recipient",
+       [&] {
+         mailboxWithMail();
+         ComposeMessengerMail(false, u"7@m", u"Desk", false, true, u"", true, u"", u"", nullptr);
+       }},
+  };
+  // The labels end at x 120, where the values begin.
+  constexpr int kValues = 120;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    auto* window = static_cast<ComposeWindow*>(g_openComposeWindow.get());
+    ASSERT_NE(window, nullptr);
+    presentWindows();
+    const auto inkIn = [&](int left, int right, int y) {
+      for (int x = window->x + left; x < window->x + right; ++x)
+        if ((shownPixel(x, y) & 0x7FFF) == kFieldInk) return true;
+      return false;
+    };
+    // The header's rows: from below the title band down to the body.
+    const int top = window->y + 24, bottom = window->bodyControl->y + window->y;
+    int labels = 0;
+    for (int y = top; y < bottom;) {
+      if (!inkIn(20, kValues - 4, y)) {
+        ++y;
+        continue;
+      }
+      const int first = y;
+      bool value = false;
+      for (; y < bottom && inkIn(20, kValues - 4, y); ++y) value = value || inkIn(kValues + 2, window->width - 30, y);
+      ++labels;
+      EXPECT_TRUE(value) << "the label on the rows from " << first - window->y << " to " << y - window->y
+                         << " stands alone";
+    }
+    EXPECT_EQ(labels, 3) << "TO, FROM and SUBJECT";
+    g_openComposeWindow->destroy();
+    FreeDeadGumps();
+  }
+}
+
 }  // namespace
