@@ -491,9 +491,8 @@ class MailboxHandTest : public MessengerWindowsTest {
   }
   // The recipient chosen as the player chooses: a press on the recipient line, on Ada's line of the
   // address list that opens, and on its OK.
-  void pickAda(FramedWindow* window, HtmlTextControl* recipientLine) {
+  void pickAda(HtmlTextControl* recipientLine) {
     ASSERT_NE(recipientLine, nullptr);
-    (void)window;
     clickCentre(recipientLine);
     auto* picker = static_cast<AddressPickerWindow*>(g_openAddressPicker.get());
     ASSERT_NE(picker, nullptr) << "the recipient line opened no address list";
@@ -631,7 +630,7 @@ TEST_F(MailboxHandTest, TheMessengerWindowsButtonsShowWholeAndAnswerWherePressed
       {"Send Message's Cancel", newMessage, nullptr, 4, closedUnsent},
       {"Send Message's Send", newMessage,
        [&](FramedWindow* w) {
-         pickAda(w, static_cast<ComposeMessageWindow*>(w)->recipientControl);
+         pickAda(static_cast<ComposeWindow*>(w)->recipientControl);
          write(w, "Yo");
        },
        6, sent(u"/x\r\nTo: <9@m> \"Ada\" (friend)\r\nFrom: <-1@messenger.kz> \"Loopling of Nowhere\"\r\n"
@@ -662,7 +661,7 @@ TEST_F(MailboxHandTest, TheMessengerWindowsButtonsShowWholeAndAnswerWherePressed
        sent(u"/x\r\nTo: <7@m> \"Desk\" (dummy)\r\nFrom: <-1@messenger.kz> \"sample\"\r\nSubject: Help\r\n\r\nLost\r\n")},
       {"the form's Send to a recipient picked", card(true),
        [&](FramedWindow* w) {
-         pickAda(w, static_cast<GreetingCardComposeWindow*>(w)->recipientControl);
+         pickAda(static_cast<ComposeWindow*>(w)->recipientControl);
          write(w, "Hey");
        },
        6, sent(u"/x\r\nTo: <9@m> \"Ada\" (friend)\r\nFrom: <-1@messenger.kz> \"sample\"\r\nSubject: Help\r\n\r\nHey\r\n")},
