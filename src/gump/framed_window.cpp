@@ -2,6 +2,8 @@
 #include "gump/gump_hooks.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "base/tick.h"
 #include "graphics/gump_art.h"
@@ -85,8 +87,22 @@ void FramedWindow::beginWindow(int x_, int y_) {
 }
 
 void FramedWindow::finishWindow(Gump* parentGump, int w, int h) {
+  bringFrameButtonsToFront();
   resizeWindow(w, h);
   AddGump(this, parentGump);
+}
+
+void FramedWindow::bringFrameButtonsToFront() {
+  // The body is laid out down to the frame's lower band, under the bottom row of buttons: a body
+  // made after the buttons would cover them and take their presses. Taken from the back, each button
+  // goes in front in the order it was added.
+  const auto isFrameButton = [this](const Gump* child) {
+    return std::find(std::begin(frameButtons), std::end(frameButtons), child) != std::end(frameButtons);
+  };
+  std::vector<Gump*> buttons;
+  for (Gump* child = lastChild; child; child = child->prev)
+    if (isFrameButton(child)) buttons.push_back(child);
+  for (Gump* button : buttons) AddGump(button, this);
 }
 
 void FramedWindow::addFrameButton(int kind, int placement) {

@@ -67,10 +67,13 @@ class FramedWindow : public MinimizingWindow {
  protected:
   // Construction steps 1-2 of every subclass: position, two layers, the minimized bar.
   void beginWindow(int x, int y);
-  // Steps 5-6: the size (non-positive keeps the current one) raised to the minimum, frame, layout,
-  // then linked to the parent or at the top level.
+  // Steps 5-6: the frame buttons in front of the body, the size (non-positive keeps the current one)
+  // raised to the minimum, frame, layout, then linked to the parent or at the top level.
   void finishWindow(Gump* parent, int width, int height);
   int frameWidth() const;
   int frameHeight() const;
   int pieceBase() const;
+
+ private:
+  void bringFrameButtonsToFront();
 };

@@ -458,6 +458,14 @@ ComposeWindow::ComposeWindow() : FramedWindow(0) {
   g_openComposeWindow = this;
 }
 
+void ComposeWindow::addRecipientLine() {
+  // One line, as the subject below it: the header fields are a line high, and a field of several
+  // lines keeps a deeper frame that would cut its words in half.
+  recipientControl =
+      new HtmlTextControl(this, 50, kHtmlReadOnly | kHtmlNoScrollBar | kHtmlSingleLine | kHtmlPressReports, 0, 1);
+  toField = recipientControl;
+}
+
 void ComposeWindow::onTab() {
   if (KZ_IS_VALID(bodyControl)) bodyControl->clearInitialText();
 }
@@ -530,16 +538,14 @@ ComposeMessageWindow::ComposeMessageWindow(Gump*, int x_, int y_, int w, int h, 
   minimumWidth = 450;
   minimumHeight = 300;
   showTo = showFrom = showSubject = 1;
-  if (!isReply) {
-    recipientControl = new HtmlTextControl(this, 50, kHtmlReadOnly | kHtmlNoScrollBar | kHtmlPressReports, 0, 1);
-    toField = recipientControl;
-  }
+  if (!isReply) addRecipientLine();
   subjectField = new HtmlTextControl(this, 1, kHtmlNoScrollBar | kHtmlSingleLine, 0, 1);
   const bool links = quoted && !quoted->recipientName.empty();
   bodyControl = new HtmlTextControl(this, 2, links ? 0u : static_cast<uint32_t>(kHtmlNoLinks), 0, 1);
-  finishWindow(nullptr, w, h);
+  // The header's texts are drawn into the frame as it is made: they are set first.
   SetText(fromText, FromName(false));
   if (isReply) SetText(toText, recipientText());
+  finishWindow(nullptr, w, h);
   if (recipientControl) SetHtmlText(recipientControl, recipientText(), kMessagePageInk);
   if (quoted) {
     SetHtmlText(subjectField, (isReply ? u"Re: " : u"Fwd: ") + quoted->subject, kMessagePageInk);
@@ -695,15 +701,14 @@ GreetingCardComposeWindow::GreetingCardComposeWindow(Gump*, int x_, int y_, int 
   minimumHeight = 300;
   showTo = showFrom = showSubject = 1;
   if (pickRecipient) {
-    recipientControl = new HtmlTextControl(this, 50, kHtmlReadOnly | kHtmlNoScrollBar | kHtmlPressReports, 0, 1);
-    toField = recipientControl;
+    addRecipientLine();
   } else {
     SetText(toText, recipientName);
   }
   subjectField = new HtmlTextControl(this, 1, kHtmlNoScrollBar | kHtmlSingleLine | (subjectEditable ? 0u : kHtmlReadOnly), 0, 1);
   bodyControl = new HtmlTextControl(this, 2, bodyEditable ? 0u : static_cast<uint32_t>(kHtmlReadOnly), 0, 1);
-  finishWindow(nullptr, w, h);
   SetText(fromText, MessengerSenderName(useAccountName));
+  finishWindow(nullptr, w, h);
   if (recipientControl) SetHtmlText(recipientControl, u"[Click here to select recipient.]", kMessagePageInk);
   SetHtmlText(subjectField, subject.empty() ? std::u16string(kSubjectPrompt) : subject, kMessagePageInk);
   subjectField->initialTextPending = subject.empty() ? 1 : 0;

@@ -64,6 +64,8 @@ class ComposeWindow : public FramedWindow {
 
  protected:
   void onDestroy() override;
+  // The TO line's field that shows the recipient and opens the address list when pressed (50).
+  void addRecipientLine();
   // The body holds more than its prompt.
   bool bodyWritten() const;
   // "Are you sure?" before the message is discarded; a yes comes back as result 4.

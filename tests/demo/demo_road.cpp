@@ -943,7 +943,9 @@ class DemoRun {
       int gx = 0, gy = 0;
       GetGumpAbsolutePosition(button, gx, gy);
       const std::vector<uint8_t> outside = OutsideOutline(button->artId, w, h);
-      // Only a button the screen shows is judged (not one of another page, nor one covered).
+      // Only a button the screen shows is judged (not one of another page, nor one covered). A framed
+      // window's frame buttons stand in front of its body: one of them covered by a part of its own
+      // window is a fault.
       int shown = 0, drawn = 0;
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
@@ -952,6 +954,20 @@ class DemoRun {
             const uint16_t there = s.at(gx + x, gy + y);
             shown += there == To555(p) || (button->hoverArt && there == To555(GetGumpPixel(button->hoverArt, x, y)));
           }
+      if (drawn > 0 && shown * 2 < drawn) {
+        Gump* over = GumpUnderPoint(gx + w / 2, gy + h / 2, nullptr, true);
+        Gump* up = over;
+        while (up && up != button) up = up->parent;
+        const bool frameButton = button->parent && button->parent->isFramedWindow();
+        if (frameButton && IsGumpShown(button) && over && !up && !over->isButtonGump() &&
+            TopLevelOf(over) == TopLevelOf(button)) {
+          std::ostringstream f;
+          f << stepName << ": the button of art " << button->artId << " at (" << gx << "," << gy
+            << ") stands behind its window's own " << over->typeName() << " (" << shown << " of its " << drawn
+            << " pixels shown)";
+          failures.push_back(f.str());
+        }
+      }
       if (drawn == 0 || shown * 2 < drawn) return;
       ++buttonsPressed;
       int misses = 0, firstX = -1, firstY = -1;

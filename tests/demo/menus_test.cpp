@@ -433,6 +433,8 @@ TEST(DemoMenusTest, TheMenubarsPaperdollsAndKeysWindowsReadAndTheirButtonsAnswer
   steps.push_back({"the mailbox's buttons read",
                    [mailboxWords] { *mailboxWords = ButtonWordsSeen(g_messengerWindow.get()); }, [] { return true; },
                    nullptr});
+  // Its New opens a message to write, whose recipient line, fields and buttons are judged as it shows.
+  AddWindowSteps(steps, "the new message", [] { PressButtonOf(g_messengerWindow.get(), 4011); });
   AddWindowSteps(steps, "the address book", [] { PressButtonOf(g_messengerWindow.get(), 4008); }, 400, false);
   steps.push_back({"the address book's buttons read",
                    [addressWords] { *addressWords = ButtonWordsSeen(g_addressBookWindow.get()); }, [] { return true; },

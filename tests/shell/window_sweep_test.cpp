@@ -6,7 +6,8 @@
 // same again with two labels of things the window shows standing over it (a container's or a
 // paperdoll's) and damage numbers rising over it and ending. A watchdog makes a step that never
 // returns a failure that names it; the routing's own checks (on in every test program) judge who
-// holds the mouse and the keys after each event.
+// holds the mouse and the keys after each event. And a press at the centre of each button a window
+// shows lands on that button, not on a part of the window laid over it.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -45,6 +46,9 @@
 #include "text/chat_window.h"
 #include "text/help.h"
 #include "text/macros.h"
+#include "text/messenger.h"
+#include "text/messenger_lists.h"
+#include "text/messenger_windows.h"
 #include "text/speech_line.h"
 #include "text/speech_messages.h"
 #include "text/speech_throttle.h"
@@ -84,6 +88,8 @@ struct Opener {
   const char* name;
   std::function<Gump*(WindowSweepTest&)> open;
   bool carriesLabels = false;
+  // The picture of a button whose click ends the program (the quit box's yes), left unclicked.
+  int endsTheProgram = 0;
 };
 
 // A failure names the window.
@@ -336,6 +342,8 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
     macro.actions[0] = {1, 0, u"hi"};
     macro.actions[1] = {5, 2, u""};
     ReplaceMacroList({macro});
+    // The list's scroll arrows as small as the data set's, inside the list's right edge.
+    for (uint32_t arrow = 2435; arrow <= 2438; ++arrow) setGumpArtSize(arrow, 8, 8);
     auto* window = static_cast<OptionsGump*>(OpenGumpByType(nullptr, 5000, nullptr, 0));
     if (window && macroTab) window->selectTab(OptionsGump::kMacroTab);
     return window;
@@ -403,6 +411,7 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
   }
   // The quit box, as the macro action the player binds to a key brings it.
   Gump* quitBox() {
+    setGumpArtSize(2070, 180, 110);  // the box as large as the data set's, around its two buttons
     m_quitMacro.keyCode = 'Q';
     m_quitMacro.actionCount = 1;
     m_quitMacro.actions[0] = MacroAction{20, 0, u""};
@@ -420,6 +429,28 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
     return newWindow([] { OpenGumpByType(FindObjectBySerial(kSweepFirstThing), 49, nullptr, 0); });
   }
   Gump* messageBox() { return ShowMessageBox(u"Something went wrong.", nullptr, false, false, true, false); }
+  // The mailbox with a message from a partner of the address book, its body arrived, selected: the
+  // lists and the body as the messenger's stream hands them over.
+  static MessengerMailbox* mailboxWithMail() {
+    OpenMessengerWindow();
+    HandleGMChatMessage(u"/s  1\nTo: <42@m> \"Me\" (x)\r\nFrom: <9@m> \"Ada\" (x)\r\nSubject: one\r\nRead: 1\r\n");
+    HandleGMChatMessage(u"/b  <9@m> \"Ada\" (friend)\n");
+    HandleGMChatMessage(u"/r  1\r\n\r\nbody one");
+    MessengerMailbox* mailbox = g_messengerWindow;
+    if (mailbox) mailbox->list->select(0, 0);
+    return mailbox;
+  }
+  // A window the mailbox opens for a command of its buttons or its list.
+  Gump* fromMailbox(int command) {
+    MessengerMailbox* mailbox = mailboxWithMail();
+    if (!mailbox) return nullptr;
+    return newWindow([mailbox, command] { mailbox->onCommand(command); });
+  }
+  // The form the game opens for a message to a recipient the player picks.
+  Gump* messengerForm() {
+    mailboxWithMail();
+    return newWindow([] { ComposeMessengerMail(true, u"", u"", false, true, u"", true, u"", u"Card", nullptr); });
+  }
 
   // ---- the sweep ------------------------------------------------------------------------------
 
@@ -569,9 +600,90 @@ class WindowSweepTest : public WorldPointerTest, public ::testing::WithParamInte
     }
   }
 
+  // The buttons of a window the player can press: shown, not disabled, their centre on the screen
+  // and not under another window (the menubar, kept in front).
+  static std::vector<ButtonGump*> pressableButtons(Gump* window) {
+    std::vector<ButtonGump*> buttons;
+    const std::function<void(Gump*)> gather = [&](Gump* g) {
+      for (Gump* child = g->firstChild; child; child = child->next) {
+        gather(child);
+        if (!child->isButtonGump() || !IsGumpShown(child) || child->width <= 0 || child->height <= 0) continue;
+        auto* b = static_cast<ButtonGump*>(child);
+        int x = 0, y = 0;
+        centre(b, x, y);
+        Gump* under = GumpUnderPoint(x, y, nullptr, true);
+        if (b->disabled || x < 0 || y < 0 || x >= g_backBufferSize.width || y >= g_backBufferSize.height ||
+            (under && root(under) != window))
+          continue;
+        buttons.push_back(b);
+      }
+    };
+    gather(window);
+    return buttons;
+  }
+  static void centre(const Gump* g, int& x, int& y) {
+    GetGumpAbsolutePosition(g, x, y);
+    x += g->width / 2;
+    y += g->height / 2;
+  }
+  // A press at the centre of each button the window shows lands on that button (or on a button that
+  // stands in front of it there), not on a part of the window laid over it. The window is opened
+  // afresh for each button, and what the click opened or closed goes.
+  void pressEachButton(const Opener& opener) {
+    for (size_t i = 0;; ++i) {
+      std::set<Gump*> before;
+      for (Gump* g = g_gumpListHead; g; g = g->next) before.insert(g);
+      Gump* window = root(opener.open(*this));
+      ASSERT_NE(window, nullptr) << opener.name << " did not open";
+      place(window);
+      drawFrame();
+      const std::vector<ButtonGump*> buttons = pressableButtons(window);
+      if (i < buttons.size() && buttons[i]->artId != opener.endsTheProgram) {
+        ButtonGump* b = buttons[i];
+        SCOPED_TRACE(std::string(opener.name) + ": the button of art " + std::to_string(b->artId) + " at (" +
+                     std::to_string(b->x) + ", " + std::to_string(b->y) + ")");
+        testsupport::HangWatchdog bound(std::string(opener.name) + ": a click on a button", kStepBound);
+        int x = 0, y = 0;
+        centre(b, x, y);
+        std::set<ButtonGump*> down;
+        for (ButtonGump* other : buttons)
+          if (other->pressed) down.insert(other);
+        button(Msg::LButtonDown, x, y);
+        bool reached = false;
+        for (ButtonGump* other : buttons) {
+          if (!KZ_IS_VALID(other) || !other->pressed || down.count(other)) continue;
+          int ox = 0, oy = 0;
+          GetGumpAbsolutePosition(other, ox, oy);
+          reached = reached || (x >= ox && y >= oy && x < ox + other->width && y < oy + other->height);
+        }
+        Gump* under = g_mouseCaptureGump;
+        EXPECT_TRUE(reached) << "the press at its centre went to "
+                             << (KZ_IS_VALID(under) ? under->typeName() : "nothing");
+        button(Msg::LButtonUp, x, y);
+        tick(kDoubleClickMs + 1);
+      }
+      // One at a time: a window closes those it opened with it (the mailbox its compose window).
+      for (bool closed = true; closed;) {
+        closed = false;
+        for (Gump* g = g_gumpListHead; g && !closed; g = g->next) {
+          if (before.count(g) != 0 || g == g_menuBar.get()) continue;
+          g->destroy();
+          closed = true;
+        }
+      }
+      if (KZ_IS_VALID(g_modalGump)) g_modalGump->destroy();
+      FreeDeadGumps();
+      ClearMovementState();
+      sent.clear();
+      if (i >= buttons.size()) break;
+    }
+  }
+
   std::unique_ptr<testsupport::SampleUnicodeFonts> m_unicode;
   MacroRecord m_quitMacro;
 };
+
+TEST_P(WindowSweepTest, APressOnEachButtonItShowsLandsOnThatButton) { pressEachButton(GetParam()); }
 
 TEST_P(WindowSweepTest, EveryPressLetsTheNextOneAndTheKeysGoWhereThePlayerSees) {
   sweep(GetParam(), false);
@@ -642,7 +754,7 @@ const Opener kOpeners[] = {
     {"the party chat", [](WindowSweepTest& t) -> Gump* { return t.partyChat(); }},
     {"the mahjong table",
      [](WindowSweepTest& t) -> Gump* { return t.newWindow([] { OpenMahjongBoard(0x40000744); }); }},
-    {"the quit box", [](WindowSweepTest& t) -> Gump* { return t.quitBox(); }},
+    {"the quit box", [](WindowSweepTest& t) -> Gump* { return t.quitBox(); }, false, 2074},
     {"the amount window", [](WindowSweepTest& t) -> Gump* { return t.amount(); }},
     {"the options window", [](WindowSweepTest& t) -> Gump* { return t.options(false); }},
     {"the options window's macro tab", [](WindowSweepTest& t) -> Gump* { return t.options(true); }},
@@ -653,6 +765,10 @@ const Opener kOpeners[] = {
      [](WindowSweepTest& t) -> Gump* { return t.minimized(t.newWindow(OpenMessengerWindow)); }},
     {"the minimized journal",
      [](WindowSweepTest& t) -> Gump* { return t.minimized(OpenGumpByType(nullptr, 7, nullptr, 0)); }},
+    {"the mailbox's new message", [](WindowSweepTest& t) -> Gump* { return t.fromMailbox(12); }},
+    {"the mailbox's reply", [](WindowSweepTest& t) -> Gump* { return t.fromMailbox(7); }},
+    {"the mailbox's message read", [](WindowSweepTest& t) -> Gump* { return t.fromMailbox(49); }},
+    {"the messenger's form", [](WindowSweepTest& t) -> Gump* { return t.messengerForm(); }},
 };
 
 // "the GM call list" becomes TheGMCallList.

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "datagen/macro_files.h"
+#include "graphics/gump_art.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/html_text_control.h"
@@ -203,12 +206,22 @@ TEST_F(MessengerWindowsTest, EachFieldReadsOnItsPageOverALightAndADarkWorld) {
   mailbox->list->select(0, 0);
   mailbox->onCommand(49);
   ASSERT_NE(g_readMessageWindow, nullptr);
+  // A field's page down to the window's row of buttons, which stands in front of the body's last
+  // rows.
   auto read = [&](const char* field, HtmlTextControl* control) {
     ASSERT_NE(control, nullptr) << field;
     int left = 0, top = 0;
     GetGumpAbsolutePosition(control, left, top);
     const Rect area = control->textArea();
-    const PageReading words = readPage(left + area.left, top + area.top, area.right - area.left, area.bottom - area.top);
+    int bottom = top + area.bottom;
+    const auto* window = static_cast<const FramedWindow*>(control->parent);
+    for (int kind = 3; kind < kFrameButtonKinds; ++kind) {
+      if (!window->frameButtons[kind]) continue;
+      int bx = 0, by = 0;
+      GetGumpAbsolutePosition(window->frameButtons[kind], bx, by);
+      bottom = std::min(bottom, by);
+    }
+    const PageReading words = readPage(left + area.left, top + area.top, area.right - area.left, bottom - top - area.top);
     EXPECT_GT(words.ink, 20) << field << ": no words";
     EXPECT_EQ(words.throughs, 0) << field << ": pixels that show the world behind the window";
     EXPECT_EQ(words.faint, 0) << field << ": pixels below the reading contrast against the page " << std::hex
@@ -394,7 +407,117 @@ class MailboxHandTest : public MessengerWindowsTest {
     return n;
   }
 
+  // A press and release at a point of the screen, as the hand makes it.
+  void click(int x, int y) {
+    send(platform::Msg::LButtonDown, 0, x, y);
+    send(platform::Msg::LButtonUp, 0, x, y);
+    FreeDeadGumps();
+  }
+  void clickCentre(const Gump* g) {
+    int x = 0, y = 0;
+    GetGumpAbsolutePosition(g, x, y);
+    click(x + g->width / 2, y + g->height / 2);
+  }
+  void type(const std::string& text) {
+    for (char c : text) send(platform::Msg::Char, static_cast<uint8_t>(c));
+  }
+  // The share of a button's picture the screen shows where the button stands (its normal or its
+  // hover picture, pixel for pixel).
+  double buttonShown(const ButtonGump* b) {
+    presentWindows();
+    int left = 0, top = 0, drawn = 0, shown = 0;
+    GetGumpAbsolutePosition(b, left, top);
+    for (int y = 0; y < b->height; ++y)
+      for (int x = 0; x < b->width; ++x) {
+        const uint16_t art = GetGumpPixel(b->artId, x, y) & 0x7FFF;
+        if (art == 0) continue;
+        ++drawn;
+        const uint16_t there = shownPixel(left + x, top + y) & 0x7FFF;
+        shown += there == art || (b->hoverArt && there == (GetGumpPixel(b->hoverArt, x, y) & 0x7FFF));
+      }
+    return drawn ? static_cast<double>(shown) / drawn : 0;
+  }
+  // A frame button pressed where the screen shows it, once the screen shows it whole.
+  void pressFrameButton(FramedWindow* window, int kind, const char* what) {
+    ASSERT_TRUE(KZ_IS_VALID(window)) << what << ": no window";
+    ButtonGump* b = window->frameButtons[kind];
+    ASSERT_TRUE(KZ_IS_VALID(b)) << what << ": no button";
+    window->drawBody();
+    ASSERT_EQ(b->disabled, 0) << what << " is disabled";
+    EXPECT_GE(buttonShown(b), 0.95) << what << " is not shown whole where it stands";
+    clickCentre(b);
+  }
+  // The screen's rows across a field, top to bottom, as '#' where its words' ink shows and '.' where
+  // none does.
+  std::string inkRows(const Gump* field) {
+    presentWindows();
+    int left = 0, top = 0;
+    GetGumpAbsolutePosition(field, left, top);
+    std::string rows;
+    for (int y = top; y < top + field->height; ++y) {
+      bool ink = false;
+      for (int x = left; x < left + field->width && !ink; ++x) ink = (shownPixel(x, y) & 0x7FFF) == kFieldInk;
+      rows += ink ? '#' : '.';
+    }
+    return rows;
+  }
+  // The mailbox opened with F3, its lists and the first message's body arrived, Ada in the address
+  // book; the first message selected with a press on its sender's line.
+  MessengerMailbox* mailboxWithMail() {
+    if (KZ_IS_VALID(g_messengerWindow)) g_messengerWindow->destroy();
+    FreeDeadGumps();
+    sentCommands();
+    pressF3();
+    deliver(ThreeMessages());
+    deliver(u"/b  <9@m> \"Ada\" (friend)\n");
+    deliver(u"/r  1\r\n\r\nbody one");
+    sentCommands();
+    MessengerMailbox* mailbox = g_messengerWindow;
+    if (!mailbox || mailbox->list->rows.empty()) return nullptr;
+    clickCentre(mailbox->list->rows[0]);
+    return mailbox;
+  }
+  // A press on the line of the first message of the selected sender: the message opens.
+  ReadMessageWindow* readFirst(MessengerMailbox* mailbox) {
+    if (!mailbox) return nullptr;
+    for (Gump* row : mailbox->list->rows) {
+      auto* line = static_cast<MessengerListRow*>(row);
+      if (line->kind == MessengerListRow::kMessage && line->index == 0) {
+        clickCentre(line);
+        break;
+      }
+    }
+    return g_readMessageWindow;
+  }
+  // The recipient chosen as the player chooses: a press on the recipient line, on Ada's line of the
+  // address list that opens, and on its OK.
+  void pickAda(HtmlTextControl* recipientLine) {
+    ASSERT_NE(recipientLine, nullptr);
+    clickCentre(recipientLine);
+    auto* picker = static_cast<AddressPickerWindow*>(g_openAddressPicker.get());
+    ASSERT_NE(picker, nullptr) << "the recipient line opened no address list";
+    ASSERT_FALSE(picker->list->rows.empty());
+    clickCentre(picker->list->rows.back());
+    pressFrameButton(picker, 3, "the address list's OK");
+    EXPECT_EQ(g_openAddressPicker, nullptr);
+  }
+  // A press on a window's body, then the words typed.
+  void write(FramedWindow* window, const std::string& text) {
+    ASSERT_TRUE(KZ_IS_VALID(window));
+    clickCentre(window->bodyControl);
+    type(text);
+  }
+  // The question the press brought answered with its OK, pressed where the screen shows it.
+  void confirm(const char* expected) {
+    HtmlMessageBox* box = question();
+    ASSERT_NE(box, nullptr) << "no question";
+    EXPECT_EQ(Narrow(box->message), expected);
+    pressFrameButton(box, 3, "the question's OK");
+  }
+
   static constexpr uint32_t kVkF3 = 114;
+  // The fields write their words in near black.
+  static constexpr uint16_t kFieldInk = 1;
   testsupport::TempDir dir;
   int mouse[2] = {0, 0};
 };
@@ -442,6 +565,197 @@ TEST_F(MailboxHandTest, F3OpensTheMailboxAndItsCloseButtonOrARightClickClosesIt)
 
     EXPECT_EQ(shown(left, top, width, height), 0) << "the mailbox is gone";
     EXPECT_EQ(sentCommands(), Commands{u"/y \r\n"});
+  }
+}
+
+// The buttons along the bottom of the messenger's compose, read and form windows stand in front of
+// the fields laid out above them: each shows whole where it stands and takes the player's press
+// there, and the press does what the button says.
+TEST_F(MailboxHandTest, TheMessengerWindowsButtonsShowWholeAndAnswerWherePressed) {
+  std::strcpy(g_accountName, "sample");
+  std::strcpy(g_characterName, "Loopling");
+  g_selectedCharacterSlot = -1;
+  g_chosenShardName.clear();
+  const auto compose = [] { return static_cast<ComposeWindow*>(g_openComposeWindow.get()); };
+  const auto newMessage = [&]() -> FramedWindow* {
+    MessengerMailbox* mailbox = mailboxWithMail();
+    if (!mailbox) return nullptr;
+    pressFrameButton(mailbox, 12, "the mailbox's New");
+    return compose();
+  };
+  const auto reply = [&]() -> FramedWindow* {
+    MessengerMailbox* mailbox = mailboxWithMail();
+    if (!mailbox) return nullptr;
+    pressFrameButton(mailbox, 7, "the mailbox's Reply");
+    sentCommands();
+    return compose();
+  };
+  const auto read = [&]() -> FramedWindow* {
+    ReadMessageWindow* window = readFirst(mailboxWithMail());
+    sentCommands();
+    return window;
+  };
+  const auto card = [&](bool pick) {
+    return [this, pick]() -> FramedWindow* {
+      if (!mailboxWithMail()) return nullptr;
+      ComposeMessengerMail(pick, u"7@m", u"Desk", true, false, u"Help", true, u"", u"Help Email", nullptr);
+      return static_cast<ComposeWindow*>(g_openComposeWindow.get());
+    };
+  };
+  const auto closedUnsent = [&](FramedWindow*) {
+    confirm("You have not sent this message. Are you sure you want to discard it?");
+    EXPECT_EQ(g_openComposeWindow, nullptr) << "the window stayed";
+    EXPECT_EQ(sentCommands(), Commands{});
+  };
+  const auto sent = [&](const std::u16string& mail) {
+    return [this, mail](FramedWindow*) {
+      EXPECT_EQ(sentCommands(), Commands{mail});
+      EXPECT_EQ(g_openComposeWindow, nullptr) << "the window stayed";
+    };
+  };
+  const auto composing = [&](const char* title) {
+    return [compose, title](FramedWindow*) {
+      ASSERT_NE(compose(), nullptr) << "no compose window";
+      EXPECT_EQ(Narrow(compose()->title), title);
+    };
+  };
+  struct Case {
+    const char* name;
+    std::function<FramedWindow*()> open;
+    std::function<void(FramedWindow*)> ready;  // what the player does before the press
+    int kind;
+    std::function<void(FramedWindow*)> expect;
+  };
+  const Case cases[] = {
+      {"Send Message's Cancel", newMessage, nullptr, 4, closedUnsent},
+      {"Send Message's Send", newMessage,
+       [&](FramedWindow* w) {
+         pickAda(static_cast<ComposeWindow*>(w)->recipientControl);
+         write(w, "Yo");
+       },
+       6, sent(u"/x\r\nTo: <9@m> \"Ada\" (friend)\r\nFrom: <-1@messenger.kz> \"Loopling of Nowhere\"\r\n"
+               u"Subject: \r\n\r\nYo\r\n")},
+      {"Reply To Message's Cancel", reply, nullptr, 4, closedUnsent},
+      {"Reply To Message's Include Original Message, then Send", reply, [&](FramedWindow* w) { write(w, "Hi"); }, 14,
+       [&](FramedWindow* w) {
+         pressFrameButton(w, 6, "Send");
+         sent(u"/x\r\nTo: <9@m> \"Ada\" (friend)\r\nFrom: <-1@messenger.kz> \"Loopling of Nowhere\"\r\n"
+              u"Subject: Re: one\r\n\r\nHi\r\n")(w);
+       }},
+      {"Read Message's Reply", read, nullptr, 7, composing("Reply To Message")},
+      {"Read Message's Fwd", read, nullptr, 10, composing("Forward Message")},
+      {"Read Message's Delete", read, nullptr, 8,
+       [&](FramedWindow*) {
+         confirm("Are you sure you want to delete this message?");
+         EXPECT_EQ(sentCommands(), Commands{u"/o 1\r\n"});
+         EXPECT_EQ(g_readMessageWindow, nullptr) << "the window stayed";
+       }},
+      {"Read Message's Del card", read, nullptr, 9,
+       [&](FramedWindow*) {
+         confirm("This will permanently delete the greeting card you gave Ada. Are you sure you want to do this?");
+         EXPECT_EQ(sentCommands(), (Commands{u"/v <9@m> \"Ada\" (friend)\r\n", u"/s \r\n"}));
+         EXPECT_EQ(g_readMessageWindow, nullptr) << "the window stayed";
+       }},
+      {"the form's Cancel", card(false), nullptr, 4, closedUnsent},
+      {"the form's Send", card(false), [&](FramedWindow* w) { write(w, "Lost"); }, 6,
+       sent(u"/x\r\nTo: <7@m> \"Desk\" (dummy)\r\nFrom: <-1@messenger.kz> \"sample\"\r\nSubject: Help\r\n\r\nLost\r\n")},
+      {"the form's Send to a recipient picked", card(true),
+       [&](FramedWindow* w) {
+         pickAda(static_cast<ComposeWindow*>(w)->recipientControl);
+         write(w, "Hey");
+       },
+       6, sent(u"/x\r\nTo: <9@m> \"Ada\" (friend)\r\nFrom: <-1@messenger.kz> \"sample\"\r\nSubject: Help\r\n\r\nHey\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FramedWindow* window = c.open();
+    ASSERT_NE(window, nullptr) << "the window did not open";
+    if (c.ready) c.ready(window);
+    sentCommands();
+    pressFrameButton(window, c.kind, c.name);
+    c.expect(window);
+  }
+}
+
+// The recipient line of a new message and of a form that asks for one shows its words whole, as the
+// subject line of the same size below it does.
+TEST_F(MailboxHandTest, TheRecipientLineShowsItsWordsWhole) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"a new message", [&] { pressFrameButton(mailboxWithMail(), 12, "the mailbox's New"); }},
+      {"a form that asks for its recipient",
+       [&] {
+         mailboxWithMail();
+         ComposeMessengerMail(true, u"", u"", false, true, u"", true, u"", u"", nullptr);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    auto* window = static_cast<ComposeWindow*>(g_openComposeWindow.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->toField, nullptr);
+    ASSERT_NE(window->subjectField, nullptr);
+    ASSERT_EQ(window->toField->height, window->subjectField->height);
+    const std::string to = inkRows(window->toField), subject = inkRows(window->subjectField);
+    EXPECT_NE(subject.find("####"), std::string::npos) << "the subject's words: " << subject;
+    EXPECT_EQ(to, subject) << "the recipient's words against the subject's, row by row";
+  }
+}
+
+// Each header line a compose window shows (TO, FROM, SUBJECT) shows its value beside its label: the
+// rows whose label's ink stands left of the values' column carry ink right of it too.
+TEST_F(MailboxHandTest, EachHeaderLabelShowsItsValueBesideIt) {
+  std::strcpy(g_characterName, "Loopling");
+  g_selectedCharacterSlot = -1;
+  g_chosenShardName.clear();
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Case cases[] = {
+      {"a new message", [&] { pressFrameButton(mailboxWithMail(), 12, "the mailbox's New"); }},
+      {"a reply", [&] { pressFrameButton(mailboxWithMail(), 7, "the mailbox's Reply"); }},
+      {"a form to a fixed recipient",
+       [&] {
+         mailboxWithMail();
+         ComposeMessengerMail(false, u"7@m", u"Desk", false, true, u"", true, u"", u"", nullptr);
+       }},
+  };
+  // The labels end at x 120, where the values begin.
+  constexpr int kValues = 120;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.open();
+    auto* window = static_cast<ComposeWindow*>(g_openComposeWindow.get());
+    ASSERT_NE(window, nullptr);
+    presentWindows();
+    const auto inkIn = [&](int left, int right, int y) {
+      for (int x = window->x + left; x < window->x + right; ++x)
+        if ((shownPixel(x, y) & 0x7FFF) == kFieldInk) return true;
+      return false;
+    };
+    // The header's rows: from below the title band down to the body.
+    const int top = window->y + 24, bottom = window->bodyControl->y + window->y;
+    int labels = 0;
+    for (int y = top; y < bottom;) {
+      if (!inkIn(20, kValues - 4, y)) {
+        ++y;
+        continue;
+      }
+      const int first = y;
+      bool value = false;
+      for (; y < bottom && inkIn(20, kValues - 4, y); ++y) value = value || inkIn(kValues + 2, window->width - 30, y);
+      ++labels;
+      EXPECT_TRUE(value) << "the label on the rows from " << first - window->y << " to " << y - window->y
+                         << " stands alone";
+    }
+    EXPECT_EQ(labels, 3) << "TO, FROM and SUBJECT";
+    g_openComposeWindow->destroy();
+    FreeDeadGumps();
   }
 }
 
