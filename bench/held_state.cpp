@@ -148,6 +148,14 @@ struct Case {
   std::function<void()> input = {};
 };
 
+// A line from each of the crowd, in one read.
+std::vector<Bytes> CrowdLines(const std::string& said) {
+  std::vector<Bytes> lines;
+  for (int i = 0; i < WorldSizes().crowd; ++i)
+    lines.push_back(fullworld::Speech(CrowdSerial(i), "Crowd", said + " over the crowd " + std::to_string(i)));
+  return lines;
+}
+
 std::vector<Bytes> EachDeleted(const std::function<uint32_t(int)>& serial, int count) {
   std::vector<Bytes> messages;
   for (int i = 0; i < count; ++i) messages.push_back(Delete(serial(i)));
@@ -344,6 +352,13 @@ const std::vector<Case>& Cases() {
          }
          UntilStanding();
        }},
+      // The crowd speaking with every window open: each line a text over its speaker past the texts' bound
+      // (the crowd has spoken once before, so that 1,024 texts stand), the journal's line and its window.
+      {"1,000 0xAE the crowd's lines, one message each, the texts at their bound", CrowdLines("Another line"),
+       [] {
+         World().handleRead(CrowdLines("A line"));
+         World().step();
+       }},
   };
   return cases;
 }
@@ -360,7 +375,7 @@ void BM_MessageOverHeldState(benchmark::State& state) {
         if (c.input) c.input();
       },
       [&] {
-        for (const Bytes& m : c.messages) World().handle(m);
+        World().handleRead(c.messages);
         if (c.input) userinput::Dispatch();
         const int x = g_player->x;
         World().step();

@@ -269,9 +269,7 @@ void AddRead(const std::string& name, std::function<std::vector<Bytes>()> make, 
                        first();
                        *messages = make();
                      },
-                     [messages] {
-                       for (const Bytes& m : *messages) World().handle(m);
-                     }});
+                     [messages] { World().handleRead(*messages); }});
 }
 
 template <typename Make>

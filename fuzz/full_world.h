@@ -992,9 +992,14 @@ class FullWorld {
 
   // A message in wire form (a variable one's length big-endian) handed to the game socket.
   void handle(Bytes m) {
-    if (FixedPacketLength(m[0]) == 0 && m.size() >= 3) std::swap(m[1], m[2]);
     fuzzsocket::InFolder inside(m_folder);
-    m_socket->handleMessage(m.data());
+    handleInFolder(std::move(m));
+  }
+  // A read of many messages, each handed on in turn: the folder is entered once for the read, so that
+  // what a read is timed at is the client's work and not a change of folder for each of its messages.
+  void handleRead(const std::vector<Bytes>& messages) {
+    fuzzsocket::InFolder inside(m_folder);
+    for (const Bytes& m : messages) handleInFolder(m);
   }
 
   // The world again after the player left it: the program's end reached (its last steps ran: the layout
@@ -1029,6 +1034,11 @@ class FullWorld {
   }
 
  private:
+  // A message in wire form handed to the game socket, the folder entered by the caller.
+  void handleInFolder(Bytes m) {
+    if (FixedPacketLength(m[0]) == 0 && m.size() >= 3) std::swap(m[1], m[2]);
+    m_socket->handleMessage(m.data());
+  }
   // The id an input's first byte names: its own when it has a handler, else one picked by its value.
   uint8_t Pick(uint8_t byte) const {
     for (uint8_t id : m_ids)

@@ -502,14 +502,34 @@ void SaveUnderWithChildren(Gump* gump, const Rect& clip) {
   SaveScreenRect(gump, united, clip);
 }
 
+namespace {
+
+std::vector<void (*)()> g_workBeforeFrame;
+
+void DoWorkBeforeFrame() {
+  std::vector<void (*)()> due;
+  due.swap(g_workBeforeFrame);
+  for (void (*work)() : due) work();
+}
+
+}  // namespace
+
+void DoBeforeNextFrame(void (*work)()) {
+  if (std::find(g_workBeforeFrame.begin(), g_workBeforeFrame.end(), work) == g_workBeforeFrame.end()) {
+    g_workBeforeFrame.push_back(work);
+  }
+}
+
 void RedrawGumpLayer(const Rect& rect, bool present) {
   DeadGumpScope freeAfterPass;
+  DoWorkBeforeFrame();
   if (g_gumpHooks.beforeFrame) g_gumpHooks.beforeFrame();
   RedrawPass(rect, present);
 }
 
 void RedrawGumpLayerChanges(const Rect* world, int worldCount) {
   DeadGumpScope freeAfterPass;
+  DoWorkBeforeFrame();
   if (g_gumpHooks.beforeFrame) g_gumpHooks.beforeFrame();
   if (g_gumpHooks.keepMenuBarInFront) g_gumpHooks.keepMenuBarInFront();
   KeepOpeningWindowsClearOfMenuBar();

@@ -35,6 +35,9 @@ void KeepOpeningWindowsClearOfMenuBar();
 // rows under the union of the window's and all its children's screen rectangles (the minimized bar
 // alone when minimized), clipped to the back buffer. Every saved row is put back after the frame.
 void SaveUnderWithChildren(Gump* window, const Rect& clip);
+// Work that only the frame needs (a window's picture of a list that many messages of one read changed):
+// done once, just before the gump layer's next frame is drawn, however often it was asked for since.
+void DoBeforeNextFrame(void (*work)());
 // Draws the gump layer over the rectangle (screen coordinates); with present set it also presents the
 // frame and restores the world pixels. Destroyed gumps are freed after each outermost pass.
 void RedrawGumpLayer(const Rect& rect, bool present);

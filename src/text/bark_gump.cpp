@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <tuple>
+#include <unordered_map>
 
 #include "base/tick.h"
 #include "graphics/back_buffer.h"
@@ -12,6 +14,7 @@
 #include "graphics/hues.h"
 #include "graphics/unicode_text.h"
 #include "graphics/unicode_text_style.h"
+#include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "settings/client_core.h"
 #include "settings/display_settings.h"
@@ -36,15 +39,22 @@ constexpr int kUnicodeSystemRowAbove = 48;
 constexpr int kLineHeight = 15;
 constexpr int kObjectWrap = 200;
 
-// The texts made here, oldest first; the tree owns them, so the list is read through validity.
+// The texts made here, oldest first; each leaves the list as it is destroyed (or freed), so the list
+// holds none that is gone.
 std::vector<BarkGump*> g_barkGumps;
+// What the texts of the list keep together (each its countedBytes).
+size_t g_barkBytes = 0;
 BarkGump* g_newestSystemText = nullptr;
 constexpr int kHoverHue = 53;
 // Set while a stack drops its oldest texts, so that their destruction does not lay it out again.
 bool g_trimming = false;
 
-void DropDestroyed() {
-  std::erase_if(g_barkGumps, [](BarkGump* text) { return !IsValidObject(text, __FILE__, __LINE__); });
+// The text's bytes counted again, while it is among the texts (its picture was made anew).
+void Recount(BarkGump* text) {
+  if (!text->counted) return;
+  const size_t now = text->keptBytes();
+  g_barkBytes = g_barkBytes - text->countedBytes + now;
+  text->countedBytes = now;
 }
 
 // How far the text's speaker stands from the player, in cells along the farther axis: a system line,
@@ -66,41 +76,76 @@ bool SpeakerInView(const BarkGump* text) {
 // How much the player sees of a text, least first: a speaker out of view, then farther from the
 // player, then a text older than one of its own stack, then an older text. The newest text of a
 // speaker next to the player comes after every other.
-struct Seen {
-  bool newestNextToPlayer = false, inView = false;
-  int nearness = 0;  // minus the cells from the player
-  bool newest = false;
-  size_t made = 0;  // its place among the texts, oldest first
-  BarkGump* text = nullptr;
-  auto key() const { return std::tie(newestNextToPlayer, inView, nearness, newest, made); }
-};
+using SeenRank = std::tuple<bool, bool, int, bool, uint64_t>;
+SeenRank RankOf(const BarkGump* text) {
+  const int cells = CellsFromPlayer(text);
+  const bool newest = text->newer == nullptr;
+  return SeenRank{newest && cells <= 1, SpeakerInView(text), -cells, newest, text->madeNumber};
+}
+
+// The texts in that order, kept from the first choice the bound makes until the next frame (or until
+// the player, the game area or the view moved): a read of a crowd's lines ranks every text once, then
+// each text made, gone or no longer its stack's newest takes its new place.
+// Each text's rank is kept beside it, not in it: a change of rank is no change of what the text shows.
+std::map<SeenRank, BarkGump*> g_seenOrder;
+std::unordered_map<const BarkGump*, SeenRank> g_rankOf;
+bool g_seenOrderKept = false;
+int g_seenOrderPlayerX = 0, g_seenOrderPlayerY = 0;
+Extent g_seenOrderArea{};
+uint64_t g_textsMade = 0;
+
+void Unrank(const BarkGump* text) {
+  const auto rank = g_rankOf.find(text);
+  if (rank == g_rankOf.end()) return;
+  g_seenOrder.erase(rank->second);
+  g_rankOf.erase(rank);
+}
+
+void Rerank(BarkGump* text) {
+  if (!g_seenOrderKept || text == nullptr || !text->counted) return;
+  Unrank(text);
+  const SeenRank rank = RankOf(text);
+  g_seenOrder.emplace(rank, text);
+  g_rankOf.emplace(text, rank);
+}
+
+void ForgetSeenOrder() {
+  g_seenOrder.clear();
+  g_rankOf.clear();
+  g_seenOrderKept = false;
+}
+
+void KeepSeenOrder() {
+  if (g_seenOrderKept && (g_seenOrderPlayerX != g_terrain.x || g_seenOrderPlayerY != g_terrain.y ||
+                          g_seenOrderArea.width != g_gameWindowSize.width ||
+                          g_seenOrderArea.height != g_gameWindowSize.height)) {
+    ForgetSeenOrder();
+  }
+  if (g_seenOrderKept) return;
+  g_seenOrderKept = true;
+  g_seenOrderPlayerX = g_terrain.x;
+  g_seenOrderPlayerY = g_terrain.y;
+  g_seenOrderArea = g_gameWindowSize;
+  for (BarkGump* text : g_barkGumps) Rerank(text);
+  DoBeforeNextFrame(ForgetSeenOrder);
+}
 
 // After a text was made: while all of them are more than their bound or hold more, the text the
 // player sees least goes (never the text just made). Each goes as the oldest of a stack trimmed
 // does, leaving the rest of its stack where it stands.
 void KeepOverheadTextsWithinBound(const BarkGump* made) {
-  DropDestroyed();
-  size_t count = g_barkGumps.size(), bytes = 0;
-  for (const BarkGump* text : g_barkGumps) bytes += text->keptBytes();
-  if (count <= kMostOverheadTexts && bytes <= kMostOverheadTextBytes) return;
-  std::vector<Seen> order;
-  order.reserve(count);
-  for (size_t i = 0; i < g_barkGumps.size(); ++i) {
-    BarkGump* text = g_barkGumps[i];
-    if (text == made) continue;
-    const int cells = CellsFromPlayer(text);
-    const bool newest = text->newer == nullptr;
-    order.push_back(Seen{newest && cells <= 1, SpeakerInView(text), -cells, newest, i, text});
-  }
-  std::sort(order.begin(), order.end(), [](const Seen& a, const Seen& b) { return a.key() < b.key(); });
-  for (const Seen& least : order) {
-    if (count <= kMostOverheadTexts && bytes <= kMostOverheadTextBytes) break;
-    if (!IsValidObject(least.text, __FILE__, __LINE__)) continue;
-    --count;
-    bytes -= least.text->keptBytes();
+  auto within = [] { return g_barkGumps.size() <= kMostOverheadTexts && g_barkBytes <= kMostOverheadTextBytes; };
+  if (within()) return;
+  KeepSeenOrder();
+  while (!within()) {
+    auto least = g_seenOrder.begin();
+    if (least != g_seenOrder.end() && least->second == made) ++least;
+    if (least == g_seenOrder.end()) break;
+    BarkGump* text = least->second;
     g_trimming = true;
-    least.text->destroy();
+    text->destroy();
     g_trimming = false;
+    Unrank(text);  // gone from the order even if its close did nothing
   }
 }
 
@@ -229,7 +274,6 @@ bool BarkGump::PlaceFor(WorldObject* object, bool label, int rowsAbove, Placemen
 }
 
 BarkGump* BarkGump::create(WorldObject* object, const std::string& text, int hue, int font, int exempt, int) {
-  DropDestroyed();
   const bool label = g_barkNameMode == 3;
   PostNamedLine(text, static_cast<uint16_t>(hue), [](const std::string& line, uint16_t h) { PostJournalText(line, h); });
   Placement at;
@@ -252,6 +296,7 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   if (newest) {
     older = newest;
     newest->newer = this;
+    Rerank(newest);
   }
   if (of) {
     Holder(of)->overheadTexts = this;
@@ -288,6 +333,10 @@ void BarkGump::place(WorldObject* of, const Placement& at, int w, int h) {
   duration = BarkLifeMs(h);
   AddGump(this, nullptr);
   g_barkGumps.push_back(this);
+  counted = true;
+  madeNumber = ++g_textsMade;
+  Recount(this);
+  Rerank(this);
   KeepOverheadTextsWithinBound(this);
 }
 
@@ -305,6 +354,7 @@ void BarkGump::fitPicture() {
   m_pictureTop = rows.first;
   layers[0].bitmap = std::make_unique<Bitmap16>(static_cast<uint16_t>(columns.count), static_cast<uint16_t>(rows.count));
   showInHue(m_shownHue);
+  Recount(this);
 }
 
 bool BarkGump::hitTest(int localX, int localY) {
@@ -336,6 +386,8 @@ void BarkGump::reanchor() {
 
 void BarkGump::followObject() {
   if (!object || inWindow) return;
+  // The texts stand elsewhere now: the bound ranks them again at its next choice.
+  if (g_seenOrderKept) ForgetSeenOrder();
   if (!liveObject()) {
     // The object is gone: its text has nothing left to stand over.
     destroy();
@@ -368,7 +420,6 @@ UnicodeBarkGump::UnicodeBarkGump(const std::u16string& text, int hue_, int font_
 
 UnicodeBarkGump* UnicodeBarkGump::create(WorldObject* object, const std::u16string& text, int hue, int font,
                                          const char* language) {
-  DropDestroyed();
   const bool label = g_barkNameMode == 3;
   PostNamedLine(text, static_cast<uint16_t>(hue),
                 [](const std::u16string& line, uint16_t h) { PostJournalTextUnicode(line, h); });
@@ -430,7 +481,13 @@ namespace {
 
 // The lists never hold a text that is gone, so nothing reads through a freed pointer.
 void Forget(BarkGump* text) {
-  std::erase(g_barkGumps, text);
+  Unrank(text);
+  if (text->counted) {
+    std::erase(g_barkGumps, text);
+    g_barkBytes -= text->countedBytes;
+    text->countedBytes = 0;
+    text->counted = false;
+  }
   if (g_newestSystemText == text) g_newestSystemText = nullptr;
   if (StaticItem* holder = Holder(text->object); holder && holder->overheadTexts == text) {
     holder->overheadTexts = text->older;
@@ -441,16 +498,20 @@ void Forget(BarkGump* text) {
 
 BarkGump::~BarkGump() {
   // Freed without its destroy step: its neighbours still point at it.
+  BarkGump* nowNewest = newer ? nullptr : older;
   if (newer) newer->older = older;
   if (older) older->newer = newer;
   Forget(this);
+  Rerank(nowNewest);
 }
 
 void BarkGump::onDestroy() {
+  BarkGump* nowNewest = newer ? nullptr : older;
   if (newer) newer->older = older;
   if (older) older->newer = newer;
   if (g_newestSystemText == this) g_newestSystemText = older;
   if (StaticItem* holder = Holder(object); holder && holder->overheadTexts == this) holder->overheadTexts = older;
+  Rerank(nowNewest);
   BarkGump* rest = newer ? newer : older;
   older = newer = nullptr;
   Forget(this);
@@ -554,16 +615,18 @@ void PruneObjectBarkGumps(const WorldObject* object, bool all) {
 
 BarkGump* NewestSystemText() { return KZ_IS_VALID(g_newestSystemText) ? g_newestSystemText : nullptr; }
 
-std::vector<BarkGump*> ShownBarkGumps() {
-  DropDestroyed();
-  return g_barkGumps;
-}
+std::vector<BarkGump*> ShownBarkGumps() { return g_barkGumps; }
 
 // Each text's close takes it out of the list (and may close others of its stack): the closes go
 // over a copy of the list.
 void DestroyBarkGumps() {
   for (BarkGump* text : ShownBarkGumps()) DestroyGump(text);
+  for (BarkGump* text : g_barkGumps) {
+    text->counted = false;
+    text->countedBytes = 0;
+  }
   g_barkGumps.clear();
+  g_barkBytes = 0;
 }
 
 void DestroySystemTexts() {

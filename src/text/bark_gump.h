@@ -129,6 +129,15 @@ class BarkGump : public Gump {
   std::string m_text;
   uint16_t m_shownHue = 0;
   int m_pictureLeft = 0, m_pictureTop = 0;
+
+ public:
+  // The bytes of it that the texts' bound counts now (0 before it is among the texts shown and after it
+  // left them): the bound keeps the sum as the texts come, go and make their pictures, so that a text
+  // made needs no walk of all of them to learn whether they are past it.
+  size_t countedBytes = 0;
+  bool counted = false;
+  // Its place among the texts as they were made.
+  uint64_t madeNumber = 0;
 };
 
 // UTF-16 text in the Unicode font "BarkFontNumber", in colour 30 of its hue with a one-pixel dark

@@ -6,7 +6,6 @@
 #include "base/file_manager.h"
 #include "graphics/fonts.h"
 #include "graphics/unicode_text.h"
-#include "gump/gump.h"
 #include "mahjong/mahjong_panel_gumps.h"
 #include "settings/journal_settings.h"
 #include "text/journal_gump.h"
@@ -39,9 +38,7 @@ FILE* Log() {
 
 // The journal windows and the open mahjong table's pane.
 void RefreshJournalWindows() {
-  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) {
-    if (g->isJournalGump()) static_cast<JournalGump*>(g)->onJournalChanged();
-  }
+  JournalWindowsFollowNewLine();
   MahjongPaneJournalChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/tick.h"
 #include "graphics/fonts.h"
@@ -13,6 +14,7 @@
 #include "graphics/unicode_text_style.h"
 #include "gump/button_gump.h"
 #include "gump/gump_art_composition.h"
+#include "gump/gump_layer.h"
 #include "gump/minimize.h"
 #include "gump/resize_gump.h"
 #include "gump/thumb_gump.h"
@@ -58,7 +60,20 @@ void DrawStretchedBackground(Bitmap16& b, int top, int bottom) {
                  b.height - artH, d, b.width, b.height);
 }
 
+// The journal windows open: a line posted reaches them without a walk of every window.
+std::vector<JournalGump*> g_journalWindows;
+
 }  // namespace
+
+void JournalWindowsFollowNewLine() {
+  for (JournalGump* j : g_journalWindows) j->onJournalChanged();
+}
+
+void DrawJournalWindowsBehind() {
+  for (JournalGump* j : g_journalWindows) {
+    if (j->pictureBehind()) j->redraw();
+  }
+}
 
 int JournalViewHeight(const JournalEntry& e, const JournalTextArea& area) {
   const int wrap = area.right - area.left + 1;
@@ -198,7 +213,12 @@ JournalGump::JournalGump(int x_, int y_) : Gump(x_, y_, 0, nullptr, 2, 0, kMinHe
   layoutFromEnd();
   placeThumb();
   redraw();
+  g_journalWindows.push_back(this);
 }
+
+JournalGump::~JournalGump() { std::erase(g_journalWindows, this); }
+
+void JournalGump::onDestroy() { std::erase(g_journalWindows, this); }
 
 void JournalGump::makeLayers() {
   // Rows padded to a multiple of 8 pixels; drawing reads them at the bitmap's own width.
@@ -239,6 +259,7 @@ const JournalEntry* JournalGump::first() {
 void JournalGump::layoutFromEnd() { LayoutJournalFromEnd(textArea(), firstEntry, offset); }
 
 void JournalGump::redraw() {
+  m_pictureBehind = false;
   Bitmap16* b = layers[0].bitmap.get();
   if (!b) return;
   std::fill(b->pixels.begin(), b->pixels.end(), uint16_t{0});
@@ -270,7 +291,9 @@ void JournalGump::placeThumb() {
 void JournalGump::onJournalChanged() {
   if (!held()) layoutFromEnd();
   placeThumb();
-  redraw();
+  if (m_pictureBehind) return;
+  m_pictureBehind = true;
+  DoBeforeNextFrame(DrawJournalWindowsBehind);
 }
 
 void JournalGump::scrollDown() {
@@ -350,6 +373,7 @@ void JournalGump::resize(int newWidth, int newHeight, int) {
 void JournalGump::draw(const Rect& clip) { BlitOwnBitmap(this, clip); }
 
 bool JournalGump::hitTest(int x_, int y_) {
+  if (m_pictureBehind) redraw();
   const Bitmap16* b = currentBitmap();
   if (!b || x_ < 0 || y_ < 0 || x_ >= b->width || y_ >= b->height) return false;
   return b->pixels[static_cast<size_t>(y_) * b->width + static_cast<size_t>(x_)] != 0;

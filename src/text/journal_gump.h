@@ -32,9 +32,17 @@ JournalThumbPlace PlaceJournalViewAtThumb(const JournalTextArea& area, int posit
 // The lines from the view's start down to the area's bottom, clipped to the area.
 void DrawJournalLines(Bitmap16& layer, const JournalTextArea& area, uint64_t firstEntry, int offset);
 
+// The open journal windows follow a line posted: each its view (to the newest unless held) and its
+// thumb at once, its picture for the frame that shows it (drawn once however many lines a read posts).
+void JournalWindowsFollowNewLine();
+// The pictures of the journal windows that lines changed since they were drawn, drawn again: before
+// the frame, and for whoever reads a window's picture between frames.
+void DrawJournalWindowsBehind();
+
 class JournalGump : public Gump {
  public:
   JournalGump(int x, int y);
+  ~JournalGump() override;
 
   void draw(const Rect& clip) override;
   bool hitTest(int x, int y) override;
@@ -47,7 +55,8 @@ class JournalGump : public Gump {
   void resize(int width, int height, int) override;
   bool isJournalGump() const override { return true; }
 
-  // A line was added: follow it unless held, then place the thumb and redraw.
+  // A line was added: follow it unless held, then place the thumb; the picture is drawn before the
+  // frame that shows it (DrawJournalWindowsBehind).
   void onJournalChanged();
   void layoutFromEnd();
   void redraw();
@@ -55,6 +64,7 @@ class JournalGump : public Gump {
   void scrollDown();
   void onHoldToggled();
   bool held() const;
+  bool pictureBehind() const { return m_pictureBehind; }
 
   // The text area (inclusive edges).
   int textLeft = 38, textTop = 68, textRight = 0, textBottom = 0;
@@ -82,4 +92,8 @@ class JournalGump : public Gump {
   bool m_dragging = false;
   bool m_trackPressed = false;
   int m_trackTicks = 0;
+  bool m_pictureBehind = false;  // lines came since its picture was drawn
+
+ protected:
+  void onDestroy() override;
 };

@@ -31,7 +31,11 @@ class JournalTest : public TextTest {
     AddGump(j, nullptr);
     return j;
   }
-  static const Bitmap16& picture(JournalGump* j) { return *j->layers[0].bitmap; }
+  // The window's picture as the next frame shows it (the lines posted since drawn into it).
+  static const Bitmap16& picture(JournalGump* j) {
+    DrawJournalWindowsBehind();
+    return *j->layers[0].bitmap;
+  }
   static uint16_t background(JournalGump* j) {
     const Bitmap16& b = picture(j);
     return b.pixels[static_cast<size_t>(100) * b.width + 36];

@@ -31,11 +31,15 @@
 #include "text/bark_gump.h"
 #include "text/damage_numbers.h"
 #include "text/journal.h"
+#include "text/journal_gump.h"
 #include "text/speech_messages.h"
 #include "view/view_fixture.h"
 #include "messages/target_request.h"
+#include "net/message_budget.h"
+#include "platform/clock.h"
 #include "settings/client_core.h"
 #include "support/heap_in_use.h"
+#include "support/read_cost.h"
 #include "support/screen_text.h"
 #include "support/world_messages.h"
 #include "text/kept_texts.h"
@@ -396,6 +400,52 @@ TEST_F(SpeechMessagesTest, TheNeighboursLineOutlivesACrowdsLinesSaidInTheSameMom
     screen.take();
     EXPECT_TRUE(screen.showsWhole(testsupport::UnicodeTextPicture(0, u"Well met", 0x7FFF), Rect{420, 0, 800, 600}));
   }
+}
+
+// A crowd of 1,000 in view says a line each in one read while the texts stand at their bound and the
+// journal window is open: the read and the frame after it cost what one message may (a line does not
+// rank every text again, nor draw the journal window's lines again: the frame does, once), and the
+// neighbour's line still reads whole over him.
+TEST_F(SpeechMessagesTest, ACrowdsThousandLinesInOneReadAtTheBoundCostOneMessagesBudget) {
+  AddGump(new JournalGump(0, 320), nullptr);
+  std::vector<std::pair<int, int>> ring;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx)
+      if (std::max(std::abs(dx), std::abs(dy)) >= 2) ring.emplace_back(dx, dy);
+  constexpr int kCrowd = 1000;
+  std::vector<Mobile*> crowd;
+  for (int i = 0; i < kCrowd; ++i) {
+    const auto [dx, dy] = ring[static_cast<size_t>(i) % ring.size()];
+    Mobile* one = groundMobile(0x500 + static_cast<uint32_t>(i), dx, dy);
+    ASSERT_NE(one, nullptr);
+    const int x = g_viewOffset.x + 100 + i % 10 * 20, y = g_viewOffset.y + 300;
+    one->screenRect = Rect{x - 20, y, x + 20, y + 60};
+    crowd.push_back(one);
+  }
+  auto say = [&](const std::string& what) {
+    for (int i = 0; i < kCrowd; ++i) handle(unicode(crowd[static_cast<size_t>(i)]->serial, 0, "Crowd", what + std::to_string(i)));
+  };
+  testsupport::PresentedScreen screen;
+  speaker->screenRect = Rect{g_viewOffset.x + 630, g_viewOffset.y + 400, g_viewOffset.x + 670, g_viewOffset.y + 460};
+  say("A first line of the crowd ");
+  Bytes hail = unicode(kSpeaker, 0, "Aldo", "Well met");
+  hail[10] = hail[11] = 0;  // hue 0: the font's white
+  handle(hail);
+  say("A second line of the crowd ");
+  FreeDeadGumps();
+  screen.take();
+  ASSERT_EQ(ShownBarkGumps().size(), kMostOverheadTexts) << "the texts stand at their bound";
+  {
+    const testsupport::ReadCost read;
+    say("Another line over the crowd ");
+    const double frameStart = platform::ThreadCpuMs();
+    FreeDeadGumps();
+    screen.take();
+    EXPECT_LE(read.ms() + platform::ThreadCpuMs() - frameStart, kMessageBudgetScaledMs)
+        << "1,000 lines in one read and the frame after them";
+  }
+  EXPECT_LE(ShownBarkGumps().size(), kMostOverheadTexts);
+  EXPECT_TRUE(screen.showsWhole(testsupport::UnicodeTextPicture(0, u"Well met", 0x7FFF), Rect{420, 0, 800, 600}));
 }
 
 // The whole picture of a text shown (as its font draws it, wrapped to its width), and where it stands
