@@ -2,10 +2,12 @@
 // status window open from the paperdoll shows the gold, the backpack the things carried; a ware
 // double-clicked onto the bill and the bill's accept pressed brings the ware into the backpack and
 // takes its listed price off the gold the status shows; the sword put on the sell list's bill and
-// accepted leaves the backpack and its price comes onto the gold. Each window judged as the player
+// accepted leaves the backpack and its price comes onto the gold; two books that cost more than the
+// gold are refused in the vendor's words, the bill emptied and the gold as it was. Each window judged as the player
 // sees it (demo_road.h).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "support/screen_text.h"
 #include "support/world_messages.h"
 #include "gump/button_gump.h"
+#include "text/bark_gump.h"
 #include "windows/menu_bar.h"
 #include "windows/shop_gump.h"
 #include "world/object_manager.h"
@@ -38,31 +41,38 @@ Gump* Status() {
   return g && g->active ? g : nullptr;
 }
 
-// Whether the status window shows the figure on its gold line: the figure's ink as the window's font
-// draws it (font 1, its grey), pixel for pixel, where the window writes the gold (from (280, 115) of
-// its corner).
-bool GoldShows(const std::string& figure) {
-  Gump* status = Status();
-  if (!status) return false;
-  const testsupport::TextPicture text = testsupport::AsciiTextPicture(1, 902, figure);
-  const std::vector<uint16_t> shown = ShownPicture(status);
+// Whether a window shows a text in an ASCII font and hue, pixel for pixel, with its picture's corner
+// within the box (from the window's corner).
+bool InkShown(Gump* window, int font, int hue, const std::string& figure, int left, int top, int right, int bottom) {
+  if (!window) return false;
+  const testsupport::TextPicture text = testsupport::AsciiTextPicture(font, hue, figure);
+  const std::vector<uint16_t> shown = ShownPicture(window);
   int ink = 0;
   for (uint16_t c : text.pixels) ink += c != 0;
   if (ink == 0) return false;
-  for (int oy = 90; oy < 130; ++oy)
-    for (int ox = 260; ox < 300; ++ox) {
+  for (int oy = top; oy < bottom; ++oy)
+    for (int ox = left; ox < right; ++ox) {
       bool all = true;
       for (int y = 0; y < text.height && all; ++y)
         for (int x = 0; x < text.width && all; ++x) {
           const uint16_t c = text.pixels[static_cast<size_t>(y) * text.width + x];
           if (c == 0) continue;
           const int sx = ox + x, sy = oy + y;
-          all = sx < status->width && sy < status->height &&
-                shown[static_cast<size_t>(sy) * status->width + sx] == (c & 0x7FFF);
+          all = sx >= 0 && sy >= 0 && sx < window->width && sy < window->height &&
+                shown[static_cast<size_t>(sy) * window->width + sx] == (c & 0x7FFF);
         }
       if (all) return true;
     }
   return false;
+}
+
+// Whether the status window shows the figure on its gold line (font 1, its grey, from (280, 115) of
+// its corner).
+bool GoldShows(const std::string& figure) { return InkShown(Status(), 1, 902, figure, 260, 90, 300, 130); }
+
+// Whether the open shop's bill shows the figure as the player's gold (font 9, from (188, 171)).
+bool BillGoldShows(const std::string& figure) {
+  return OpenShop() && InkShown(OpenShop()->bill(), 9, 902, figure, 170, 150, 200, 190);
 }
 
 // Which of the figures the status shows as its gold; "none" when it shows none of them.
@@ -70,6 +80,15 @@ std::string GoldShown() {
   for (const char* figure : {"120", "115", "145"})
     if (GoldShows(figure)) return figure;
   return "none";
+}
+
+// The 8-bit text over a mobile that says `text`, or null.
+BarkGump* SaidOver(uint32_t serial, const std::string& text) {
+  WorldObject* o = FindObjectBySerial(serial);
+  if (!o) return nullptr;
+  for (BarkGump* bark : ObjectBarkGumps(o))
+    if (bark->isAsciiText() && bark->active && bark->text() == text) return bark;
+  return nullptr;
 }
 
 bool InBackpack(uint32_t serial) {
@@ -101,28 +120,36 @@ void AcceptBill() {
   Click(x + 44, y + 207);
 }
 
-// The steps of one offer: the vendor double-clicked brings his list, a double click on a row puts
-// one of its ware on the bill, the bill accepted; settled once the shop has gone.
-void AddOfferSteps(std::vector<Step>& steps, const std::string& name, int row, std::shared_ptr<size_t> mark) {
+// The steps of one offer: the vendor double-clicked brings his list, each double click on a row puts
+// one more of its ware on the bill, the bill accepted; settled once the server has heard the offer
+// (0x3B or 0x9F) and `settled` holds (by default: the shop has gone).
+void AddOfferSteps(std::vector<Step>& steps, const std::string& name, int row, int count, uint8_t offer,
+                   std::function<bool()> settled = [] { return OpenShop() == nullptr; }) {
   steps.push_back({name + ": the vendor's list",
                    [] {
                      int x = 0, y = 0;
                      if (PointOn(T::kVendor, x, y)) DoubleClick(x, y);
                    },
                    [] { return OpenShop() && OpenShop()->bill(); }, [] { return static_cast<Gump*>(OpenShop()); }});
-  steps.push_back({name + ": on the bill",
-                   [row] {
-                     int x = 0, y = 0;
-                     if (RowPoint(row, x, y)) DoubleClick(x, y);
-                   },
-                   [] { return OpenShop() && OpenShop()->shoppingList().size() == 1; },
-                   [] { return OpenShop() ? static_cast<Gump*>(OpenShop()->bill()) : nullptr; }});
+  for (int n = 1; n <= count; ++n) {
+    steps.push_back({name + ": " + std::to_string(n) + " on the bill",
+                     [row] {
+                       int x = 0, y = 0;
+                       if (RowPoint(row, x, y)) DoubleClick(x, y);
+                     },
+                     [n] {
+                       return OpenShop() && OpenShop()->shoppingList().size() == 1 &&
+                              OpenShop()->shoppingList()[0].quantity == n;
+                     },
+                     [] { return OpenShop() ? static_cast<Gump*>(OpenShop()->bill()) : nullptr; }});
+  }
+  auto mark = std::make_shared<size_t>(0);
   steps.push_back({name + ": accepted",
                    [mark] {
                      *mark = HeardCount();
                      AcceptBill();
                    },
-                   [] { return OpenShop() == nullptr; }, nullptr});
+                   [mark, offer, settled] { return HeardSince(*mark, offer) && settled(); }, nullptr});
 }
 
 TEST(DemoTradeTest, APurchaseComesIntoTheBackpackAndASaleLeavesItWithTheGoldShown) {
@@ -151,15 +178,18 @@ TEST(DemoTradeTest, APurchaseComesIntoTheBackpackAndASaleLeavesItWithTheGoldShow
                    },
                    [] { return InBackpack(X::kWeapon); }, [] { return ContainerWindow(S::kBackpack); }});
   // The garlic, the first ware at 5 gold: it comes into the backpack and the gold falls by 5.
-  auto mark = std::make_shared<size_t>(0);
-  AddOfferSteps(steps, "the garlic bought", 0, mark);
+  // The bill shows the 120 gold the player has to pay with.
+  const size_t listStep = steps.size();
+  AddOfferSteps(steps, "the garlic bought", 0, 1, 0x3B);
+  auto billGold = std::make_shared<bool>(false);
+  steps[listStep].arrived = [billGold] { return *billGold = OpenShop() && OpenShop()->bill() && BillGoldShows("120"); };
   steps.push_back({"the garlic in the backpack", nullptr,
                    [] { return InBackpack(T::kFirstBought) && !GoldShows("120"); },
                    [] { return ContainerWindow(S::kBackpack); }});
   steps.push_back({"the gold after the purchase", [gold] { gold->push_back(GoldShown()); }, [] { return true; },
                    Status});
   // The next double click brings his sell list: the sword, its second row at 30 gold, sold.
-  AddOfferSteps(steps, "the sword sold", 1, mark);
+  AddOfferSteps(steps, "the sword sold", 1, 1, 0x9F);
   steps.push_back({"the sword gone", nullptr,
                    [] { return !InBackpack(X::kWeapon) && FindObjectBySerial(X::kWeapon) == nullptr; },
                    [] { return ContainerWindow(S::kBackpack); }});
@@ -169,9 +199,23 @@ TEST(DemoTradeTest, APurchaseComesIntoTheBackpackAndASaleLeavesItWithTheGoldShow
                      Capture("trade-settled");
                    },
                    [] { return true; }, Status});
+  // Two books, 120 gold each, are more than the gold: he says so, the bill empties, the shop stays,
+  // and nothing comes or goes.
+  static const std::string kTooDear = "That comes to 240 gold, and you have only 145.";
+  AddOfferSteps(steps, "two books refused", 1, 2, 0x3B, [] {
+    return OpenShop() && OpenShop()->shoppingList().empty() && SaidOver(T::kVendor, kTooDear);
+  });
+  steps.push_back({"the gold after the refusal",
+                   [gold] {
+                     gold->push_back(GoldShown());
+                     Capture("trade-refused");
+                   },
+                   [] { return FindObjectBySerial(T::kFirstBought + 1) == nullptr; },
+                   [] { return static_cast<Gump*>(SaidOver(T::kVendor, kTooDear)); }});
   Report(RunRoad(server, std::move(steps)));
-  EXPECT_EQ(*gold, (std::vector<std::string>{"120", "115", "145"})) << "the status's gold figure as the trade went";
+  EXPECT_EQ(*gold, (std::vector<std::string>{"120", "115", "145", "145"})) << "the status's gold figure as the trade went";
   EXPECT_EQ(testsupport::PlayedCharacter().gold, 145u);
+  EXPECT_TRUE(*billGold) << "the bill did not show the player's 120 gold";
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ Bytes ShopDone(uint8_t flag) {
 }
 
 // The vendor's wares he still has, with their prices, and the shop that shows them (0x3C, 0x74, 0x24
-// art 48); a container he has sold out goes unlisted.
+// art 48) with the player's gold on its bill (0x11); a container he has sold out goes unlisted.
 std::vector<Bytes> BuyWindow(const uint16_t* left) {
   std::vector<Bytes> out;
   std::vector<ContainedItem> stock, resale;
@@ -141,6 +141,8 @@ std::vector<Bytes> BuyWindow(const uint16_t* left) {
   Put32(open, VendorTrade::kVendor);
   Put16(open, 48);
   out.push_back(open);
+  // The player's status after the shop opens: its bill shows the gold the player has to pay with.
+  out.push_back(MobileStatus(S::kPlayer));
   return out;
 }
 

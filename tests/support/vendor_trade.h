@@ -1,6 +1,7 @@
 // The vendor and the trading partner kz-testserver plays after the world entry: a vendor beside the
 // player with its stock and resale containers (layers 26 and 27), and another character. A double
-// click on the vendor sends its stock, prices and shop art (0x3C, 0x74, 0x24 art 48), the next one
+// click on the vendor sends its stock, prices and shop art (0x3C, 0x74, 0x24 art 48) and the player's
+// status (0x11, whose gold the shop's bill shows), the next one
 // its sell list (0x9E) of what the player still has of what he buys, alternating; the rows "Buy" and
 // "Sell" of his context menu send the one they name. An offer (0x3B or 0x9F) is logged and settled
 // at the listed prices: what is bought leaves his shelves (0x25 with what is left, or 0x1D) and
