@@ -28,7 +28,7 @@
 // replies is logged in hex and its buttons "Rain", "Snow" and "Clear" are answered with the weather
 // and the panel again.
 // A vendor stands north-west of the player: a double click opens its buy list, the next its sell
-// list, and offers are logged and answered; an item dropped on the character north-west of the player
+// list, and offers are logged and settled (the goods and the gold change hands); an item dropped on the character north-west of the player
 // opens a trade, and its accept or cancel is logged and answered. Every lift, drop and equip is
 // answered as a game server does: taken where the player puts it (a like pile grows), or refused
 // (0x27) with the reason, the thing back where it was; Evander's corpse opens on a use within reach.
@@ -46,7 +46,8 @@
 // logged as it is answered.
 // "--house" raises the player's 8 x 8 custom house around it (the player on its floor 1) and opens the
 // design tool on it ("house placed, designer opened"); each encoded command the client sends (0xD7)
-// is logged with its number, its fields and its bytes ("house command 6 14592 1 0 (25 bytes: ...)").
+// is logged with its number, its fields and its bytes ("house command 6 14592 1 0 (25 bytes: ...)");
+// the design page's commands act on the design the server keeps and are answered with it (0xD8).
 // West of the player the mobile scene plays: a patrol walking and running back, a rider, a monster and
 // an animal, a mobile seated on a chair, one that dies every 20 s leaving its dressed corpse and then
 // returns, and effects between them ("mobile scene placed", "death sent", "effects sent"); "--still"

@@ -2,13 +2,17 @@
 // sees it (demo_road.h) on its first page and on each page its tabs open. Every page shows its pieces
 // in their slots (the pixels of each piece's picture there), the style lists open their styles'
 // pieces, the wall pieces turn to their next page, and on each page a piece picked is painted on the
-// house by a click in the world: the server hears it (0xD7). The design page's Backup is heard too.
+// house by a click in the world: the server hears it (0xD7). The design page's commands, each pressed
+// where the page draws it, show their effect on the house: after Backup the pieces stand as painted,
+// Clear takes them all off but the floor, Restore brings back what was backed up, and Revert the
+// committed design (the foundation's floor alone).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +27,9 @@
 #include "support/login_server.h"
 #include "support/world_messages.h"
 #include "view/picking.h"
+#include "windows/world_view_gump.h"
+#include "world/multi_components.h"
+#include "world/object_manager.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -115,6 +122,48 @@ bool GraphicHeardSince(size_t mark, int graphic) {
     if (first == graphic) return true;
   }
   return false;
+}
+
+bool FloorPiece(uint16_t graphic) {
+  return graphic == P::kFloor || graphic == P::kFloor2 || graphic == P::kFloorEraser;
+}
+
+// The house's pieces in the world model: the floor tiles, and every other piece (walls, doors,
+// stairs, roofs and the rest); -1, -1 without the house.
+std::pair<int, int> HousePieces() {
+  Item* house = FindItemBySerial(testsupport::HouseScene::kHouse);
+  if (!house || !house->multiComponents) return {-1, -1};
+  std::pair<int, int> counted{0, 0};
+  for (const MultiComponentNode& node : house->multiComponents->components)
+    if (node.object && node.object->graphic > 1) ++(FloorPiece(node.object->graphic) ? counted.first : counted.second);
+  return counted;
+}
+
+// Points of the game area where the screen shows a piece of the house in front: floor tiles, and
+// any other piece.
+std::pair<int, int> HousePiecesShown() {
+  Item* house = FindItemBySerial(testsupport::HouseScene::kHouse);
+  std::pair<int, int> shown{0, 0};
+  if (!house || !house->multiComponents || !g_worldViewGump) return shown;
+  int vx = 0, vy = 0;
+  GetGumpAbsolutePosition(g_worldViewGump, vx, vy);
+  for (int py = vy; py < vy + g_worldViewGump->height; py += 3)
+    for (int px = vx; px < vx + g_worldViewGump->width; px += 3) {
+      Gump* over = GumpUnderPoint(px, py, nullptr, true);
+      if (over && !over->isWorldViewGump()) continue;
+      const WorldObject* picked = PickObjectAt(px - vx, py - vy, 1);
+      if (!picked) continue;
+      for (const MultiComponentNode& node : house->multiComponents->components)
+        if (node.object == picked) ++(FloorPiece(node.object->graphic) ? shown.first : shown.second);
+    }
+  return shown;
+}
+
+// A press on one of the design page's captioned buttons (its corner from the window's).
+void PressDesignButton(int left, int top) {
+  int x = 0, y = 0;
+  if (Gump* g = Designer()) GetGumpAbsolutePosition(g, x, y);
+  Click(x + left + 8, y + top + 8);
 }
 
 // A page of pieces as the data set's tables fill it: the slots and the graphics they show.
@@ -246,20 +295,56 @@ TEST(DemoHouseTest, EveryPageShowsItsPiecesAndAPiecePickedIsPainted) {
   }
 
   // The design page, and its Backup (the first of its captioned buttons, at 150, 50): the server
-  // hears the design command.
+  // hears the design command and answers with the design, which holds every piece painted.
   AddPageSteps(steps, "the design page", [] { PressButtonOf(Designer(), 22124); }, Page{true, {}}, missing);
-  steps.push_back({"the design backed up",
-                   [mark] {
-                     *mark = HeardCount();
-                     int x = 0, y = 0;
-                     if (Gump* g = Designer()) GetGumpAbsolutePosition(g, x, y);
-                     Click(x + 150 + 8, y + 50 + 8);
+  auto painted = std::make_shared<std::pair<int, int>>(-1, -1);
+  auto seen = std::make_shared<std::vector<std::string>>();
+  // A design command pressed, answered once the server's design has come (0xD8 handled): then what the
+  // world model holds and what the screen shows of the house.
+  auto addCommand = [&steps, mark, seen](const std::string& name, int left, int top,
+                                         std::function<bool(std::pair<int, int>, std::pair<int, int>)> holds) {
+    steps.push_back({name,
+                     [mark, left, top] {
+                       *mark = HeardCount();
+                       PressDesignButton(left, top);
+                     },
+                     [mark] { return HeardSince(*mark, 0xD7); }, nullptr});
+    steps.push_back({name + ": the house", nullptr,
+                     [seen, name, holds] {
+                       if (!holds(HousePieces(), HousePiecesShown())) return false;
+                       seen->push_back(name);
+                       return true;
+                     },
+                     Designer});
+  };
+  steps.push_back({"the house as painted", nullptr,
+                   [painted] {
+                     *painted = HousePieces();
+                     return painted->second > 0 && HousePiecesShown().second > 0;
                    },
-                   [mark] { return HeardSince(*mark, 0xD7); }, nullptr});
+                   nullptr});
+  addCommand("the design backed up", 150, 50, [painted](std::pair<int, int> held, std::pair<int, int> shown) {
+    return held == *painted && shown.second > 0;
+  });
+  addCommand("the design cleared", 270, 90, [](std::pair<int, int> held, std::pair<int, int> shown) {
+    return held.second == 0 && held.first == 49 && shown.second == 0 && shown.first > 0;
+  });
+  addCommand("the backup restored", 150, 90, [painted](std::pair<int, int> held, std::pair<int, int> shown) {
+    return held == *painted && shown.second > 0;
+  });
+  addCommand("the design synchronised", 270, 50, [painted](std::pair<int, int> held, std::pair<int, int> shown) {
+    return held == *painted && shown.second > 0;
+  });
+  addCommand("the design reverted", 390, 90, [](std::pair<int, int> held, std::pair<int, int> shown) {
+    return held.second == 0 && held.first == 49 && shown.second == 0 && shown.first > 0;
+  });
   Report(RunRoad(server, std::move(steps)));
   EXPECT_TRUE(unworded->empty()) << "no word on the buttons of: " << ::testing::PrintToString(*unworded);
   for (const auto& [page, slots] : *missing) EXPECT_EQ(slots, "") << page << " does not show its pieces in";
   EXPECT_TRUE(unheard->empty()) << "never heard: " << ::testing::PrintToString(*unheard);
+  EXPECT_EQ(*seen, (std::vector<std::string>{"the design backed up", "the design cleared", "the backup restored",
+                                             "the design synchronised", "the design reverted"}))
+      << "the design commands whose effect the house showed";
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Buying and trading as a player meets them, in a real window under Xvfb against kz-testserver: a
 # double click on the vendor north-west of the player opens its shop and bill; double clicks on two
-# rows put them on the bill, and accept signs it: kz-testserver must log the purchase of two lines
-# (0x3B). The reagent beside the player, dropped on the character north-west of him, opens a trade;
-# a click on the own accept box is answered by the server's accept and close (0x6F). Each step waits
-# for its evidence (the server's log line, a pixel of the window; see xvfb_lib.sh), never a fixed
-# time. Skipped (77) without Xvfb, xdotool or ImageMagick. KZ_SHOP_FRAME=DIR keeps the frames.
+# rows (the garlic and the shirt, 17 gold of the player's 120) put them on the bill, and accept signs
+# it: kz-testserver must log the purchase of two lines (0x3B) and settle it. The reagent beside the
+# player, dropped on the character north-west of him, opens a trade; a click on the own accept box
+# is answered by the server's accept and close (0x6F). Each step waits for its evidence (the
+# server's log line, a pixel of the window; see xvfb_lib.sh), never a fixed time. Skipped (77)
+# without Xvfb, xdotool or ImageMagick. KZ_SHOP_FRAME=DIR keeps the frames.
 set -u
 kz=$1
 datagen=$2
@@ -46,11 +47,12 @@ bill=$(region_signature Virelune 330 $((bill_top + 21)) 180 150)
 xdotool mousemove --window "$window" 215 $((shop_top + 66 + 12)) click --repeat 2 --delay 80 1
 wait_for_change Virelune 330 $((bill_top + 21)) 180 150 "$bill" "the first line on the bill" || fail "the first line did not reach the bill"
 bill=$(region_signature Virelune 330 $((bill_top + 21)) 180 150)
-xdotool mousemove --window "$window" 215 $((shop_top + 128 + 12)) click --repeat 2 --delay 80 1
+xdotool mousemove --window "$window" 215 $((shop_top + 190 + 12)) click --repeat 2 --delay 80 1
 wait_for_change Virelune 330 $((bill_top + 21)) 180 150 "$bill" "the second line on the bill" || fail "the second line did not reach the bill"
 # Accept on the bill: the signature writes itself, then the offer goes.
 xdotool mousemove --window "$window" $((320 + 44)) $((bill_top + 205)) click 1
 wait_for_line "$work/server.log" "bought \\(0x3B\\) 2 lines" || fail "no purchase of two lines"
+wait_for_line "$work/server.log" "2 things put in the backpack for 17 gold, 103 left" || fail "the purchase was not settled"
 wait_for_pixel Virelune "$work/shop_closed.png" 330 $((shop_top + 25)) is_green "the shop closed by the server's answer" || fail "the shop stayed"
 
 # The reagent two cells west and one south of the player (around (252, 232)), lifted and dropped on

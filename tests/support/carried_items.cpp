@@ -354,6 +354,36 @@ std::vector<Bytes> CarriedItems::putHeldIntoFreeSpot(uint32_t container) {
   return putHeldInto(container, x, y);
 }
 
+std::vector<Bytes> CarriedItems::give(uint32_t container, uint32_t serial, uint16_t graphic, uint16_t amount) {
+  uint16_t x = 0, y = 0;
+  DropSpot(container, inside(container), x, y);
+  putInside(serial, graphic, amount, 0, x, y, container);
+  std::vector<Bytes> out{placed(*findThing(serial))};
+  recount(container, out);
+  return out;
+}
+
+std::vector<Bytes> CarriedItems::take(uint32_t serial, uint16_t amount) {
+  Thing* t = findThing(serial);
+  if (t == nullptr || amount == 0) return {};
+  std::vector<Bytes> out;
+  const Place place = t->place;
+  const uint32_t holder = t->holder;
+  if (amount >= t->amount) {
+    forget(serial);
+    out.push_back(DeleteObjectMessage(serial));
+  } else {
+    t->amount = static_cast<uint16_t>(t->amount - amount);
+    ++t->revision;
+    out.push_back(placed(*t));
+    out.push_back(PropertyRevisionMessage(t->serial, t->revision));
+  }
+  if (place == Place::Inside) recount(holder, out);
+  return out;
+}
+
+bool CarriedItems::stackable(uint16_t graphic) { return Stackable(graphic); }
+
 std::vector<Bytes> CarriedItems::stack(Thing& pile, std::string& log) {
   Thing held = *findThing(m_held);
   pile.amount = static_cast<uint16_t>(pile.amount + held.amount);

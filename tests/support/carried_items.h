@@ -75,6 +75,14 @@ class CarriedItems {
   // A refusal of what the hand holds: 0x27 with the reason, then the words that say why (if any);
   // the thing goes back where it was lifted.
   std::vector<Bytes> refuseHeld(uint8_t reason, std::optional<Bytes> words);
+  // A new thing the server makes in a container, at a spot clear of what lies there (what a vendor
+  // sells): its 0x25.
+  std::vector<Bytes> give(uint32_t container, uint32_t serial, uint16_t graphic, uint16_t amount);
+  // An amount taken off a thing (what a vendor buys): 0x1D when none is left, else the thing with
+  // what remains, where it is.
+  std::vector<Bytes> take(uint32_t serial, uint16_t amount);
+  // Whether things of the graphic pile up (one thing of many) rather than stand one by one.
+  static bool stackable(uint16_t graphic);
 
   const Thing* find(uint32_t serial) const;
   // What a container holds now, in the order it came.

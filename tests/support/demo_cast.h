@@ -32,6 +32,8 @@ struct DemoCharacter {
     uint8_t value;  // whole points
   };
   std::vector<Skill> skills;  // none: the demo's own list
+  // What the character pays with; what it buys from the vendor or sells him changes it.
+  uint32_t gold = 120;
   uint16_t body() const { return female ? 0x191 : 0x190; }
 };
 // The character played now, and the one to play from now on (the server sets it as a character

@@ -465,7 +465,9 @@ bool LoginFlowServer::serveOneClient(int acceptTimeoutMs, int idleMs) {
       if (tour != nullptr) {
         for (const Bytes& reply : tour->answer(m, log)) m_game.send(reply);
       }
-      if (houseScene != nullptr) houseScene->answer(m, log);
+      if (houseScene != nullptr) {
+        for (const Bytes& reply : houseScene->answer(m, log)) m_game.send(reply);
+      }
     }
   }
 }

@@ -140,7 +140,7 @@ class LoginFlowServer {
   // The quest arrow and its chain of dialogs, the board and the course map (kz-testserver), or none.
   const QuestChain* questChain = nullptr;
   // The player's house with the design tool opened on it, its commands logged (kz-testserver), or none.
-  const HouseScene* houseScene = nullptr;
+  HouseScene* houseScene = nullptr;
   // The mobiles kept busy around the player after the entry (kz-testserver), or none. While it is
   // set the world's messages are waited for in short slices, so that its timed steps go out on time.
   MobileScene* mobileScene = nullptr;

@@ -24,9 +24,11 @@ std::string Format(const char* format, auto... values) {
 
 constexpr int kDx[8] = {0, 1, 1, 1, 0, -1, -1, -1}, kDy[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
 
-// 0x11 version 1 for the player: 70 of 90 hits, strength 45, 25 of 40 mana, 33 of 50 stamina.
+// 0x11 version 1 for the player: 70 of 90 hits, strength 45, 25 of 40 mana, 33 of 50 stamina, and
+// the gold the character has.
 Bytes PlayerStatus() {
-  return StatusMessage(S::kPlayer, DemoMobileName(S::kPlayer), {70, 90, 45, 35, 30, 33, 50, 25, 40, 250, 14, 80});
+  return StatusMessage(S::kPlayer, DemoMobileName(S::kPlayer),
+                       {70, 90, 45, 35, 30, 33, 50, 25, 40, PlayedCharacter().gold, 14, 80});
 }
 
 }  // namespace

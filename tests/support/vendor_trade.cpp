@@ -1,5 +1,9 @@
 #include "support/vendor_trade.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+
 #include "datagen/scene_graphics.h"
 #include "support/carried_items.h"
 #include "support/demo_cast.h"
@@ -30,12 +34,16 @@ constexpr Ware kWares[] = {
     {VendorTrade::kResold, G::kHelm, 1, 10, VendorTrade::kResale, 40, "a used helm"},
 };
 
-Bytes BuyList(uint32_t container) {
+constexpr size_t kWareCount = std::size(kWares);
+static_assert(kWareCount == VendorTrade::kStockedWares);
+
+Bytes BuyList(uint32_t container, const uint16_t* left) {
   Bytes m{0x74, 0, 0};
   Put32(m, container);
   m.push_back(0);
-  for (const Ware& w : kWares) {
-    if (w.container != container) continue;
+  for (size_t i = 0; i < kWareCount; ++i) {
+    const Ware& w = kWares[i];
+    if (w.container != container || left[i] == 0) continue;
     ++m[7];
     Put32(m, w.price);
     const std::string text = w.description;
@@ -47,16 +55,37 @@ Bytes BuyList(uint32_t container) {
   return m;
 }
 
-Bytes SellList() {
+// What the vendor buys, at what price each, as the player first has it.
+struct Wanted {
+  uint32_t serial;
+  uint16_t graphic, amount, price;
+  const char* name;
+};
+constexpr Wanted kWanted[] = {{S::kPile, G::kPile, 12, 2, "reagents"},
+                              {WorldExtras::kWeapon, G::kWeapon, 1, 30, "a practice sword"}};
+
+const Wanted* WantedOf(uint32_t serial) {
+  for (const Wanted& w : kWanted)
+    if (w.serial == serial) return &w;
+  return nullptr;
+}
+
+// The sell list of what the player still has of what the vendor buys, with the amounts it has now
+// (without `items`, the amounts the player starts with); empty when the player has none of it.
+std::optional<Bytes> SellList(const CarriedItems* items) {
+  std::vector<Wanted> entries;
+  for (const Wanted& w : kWanted) {
+    if (items == nullptr) {
+      entries.push_back(w);
+    } else if (const CarriedItems::Thing* t = items->find(w.serial)) {
+      entries.push_back({w.serial, t->graphic, t->amount, w.price, w.name});
+    }
+  }
+  if (entries.empty()) return std::nullopt;
   Bytes m{0x9E, 0, 0};
   Put32(m, VendorTrade::kVendor);
-  Put16(m, 2);
-  const struct {
-    uint32_t serial;
-    uint16_t graphic, amount, price;
-    const char* name;
-  } entries[] = {{S::kPile, G::kPile, 12, 2, "reagents"}, {WorldExtras::kWeapon, G::kWeapon, 1, 30, "a practice sword"}};
-  for (const auto& e : entries) {
+  Put16(m, static_cast<uint32_t>(entries.size()));
+  for (const Wanted& e : entries) {
     Put32(m, e.serial);
     Put16(m, e.graphic);
     Put16(m, 0);
@@ -93,27 +122,51 @@ Bytes ShopDone(uint8_t flag) {
   return m;
 }
 
-// The vendor's wares with their prices and the shop that shows them (0x3C, 0x74, 0x24 art 48).
-std::vector<Bytes> BuyWindow() {
+// The vendor's wares he still has, with their prices, and the shop that shows them (0x3C, 0x74, 0x24
+// art 48) with the player's gold on its bill (0x11); a container he has sold out goes unlisted.
+std::vector<Bytes> BuyWindow(const uint16_t* left) {
   std::vector<Bytes> out;
   std::vector<ContainedItem> stock, resale;
-  for (const Ware& w : kWares) {
-    (w.container == VendorTrade::kStock ? stock : resale).push_back({w.serial, w.graphic, 0, w.amount, w.x, 60, w.container, 0});
+  for (size_t i = 0; i < kWareCount; ++i) {
+    const Ware& w = kWares[i];
+    if (left[i] == 0) continue;
+    (w.container == VendorTrade::kStock ? stock : resale).push_back({w.serial, w.graphic, 0, left[i], w.x, 60, w.container, 0});
   }
-  out.push_back(ContainerContentMessage(stock));
-  out.push_back(ContainerContentMessage(resale));
-  out.push_back(BuyList(VendorTrade::kStock));
-  out.push_back(BuyList(VendorTrade::kResale));
+  for (const auto* wares : {&stock, &resale}) {
+    if (wares->empty()) continue;
+    out.push_back(ContainerContentMessage(*wares));
+    out.push_back(BuyList(wares->front().container, left));
+  }
   Bytes open{0x24};
   Put32(open, VendorTrade::kVendor);
   Put16(open, 48);
   out.push_back(open);
+  // The player's status after the shop opens: its bill shows the gold the player has to pay with.
+  out.push_back(MobileStatus(S::kPlayer));
   return out;
+}
+
+Bytes VendorSays(const std::string& said) {
+  return AsciiSpeech(VendorTrade::kVendor, 0x190, 0, 0x0035, 3, DemoMobileName(VendorTrade::kVendor), said);
+}
+
+void SetGold(uint32_t gold) {
+  DemoCharacter played = PlayedCharacter();
+  played.gold = gold;
+  PlayCharacter(played);
 }
 
 }  // namespace
 
-std::vector<Bytes> VendorTrade::afterEntry() const {
+VendorTrade::VendorTrade() { restock(); }
+
+void VendorTrade::restock() {
+  for (size_t i = 0; i < kWareCount; ++i) m_left[i] = kWares[i].amount;
+  m_nextBought = kFirstBought;
+}
+
+std::vector<Bytes> VendorTrade::afterEntry() {
+  restock();
   const auto x = [](int dx) { return static_cast<uint16_t>(S::kX + dx); };
   const auto y = [](int dy) { return static_cast<uint16_t>(S::kY + dy); };
   return {MobileIncomingMessage({kVendor, 0x190, x(kVendorDx), y(kVendorDy), S::kZ, 4, 0x83EA, 0, 7},
@@ -128,32 +181,20 @@ std::vector<Bytes> VendorTrade::answer(const Bytes& m, std::string& log) {
   const uint16_t chosen = menuChoice ? Get16(m, 9) : 0;
   if (m.size() >= 5 && m[0] == 0x06 && Get32(m, 1) == kVendor) {
     if (m_vendorUses++ % 2 == 0) {
-      out = BuyWindow();
+      out = BuyWindow(m_left);
       log += "vendor's buy list sent\n";
     } else {
-      out.push_back(SellList());
-      log += "vendor's sell list sent\n";
+      out = sellWindow(log);
     }
   } else if (chosen == kMenuBuy) {
-    out = BuyWindow();
+    out = BuyWindow(m_left);
     log += "vendor's buy list sent (his menu)\n";
   } else if (chosen == kMenuSell) {
-    out.push_back(SellList());
-    log += "vendor's sell list sent (his menu)\n";
+    out = sellWindow(log);
   } else if (m.size() >= 8 && m[0] == 0x3B && Get32(m, 3) == kVendor) {
-    std::string lines;
-    for (size_t at = 8; at + 7 <= m.size(); at += 7) {
-      lines += " layer " + std::to_string(m[at]) + " " + Hex(Get32(m, at + 1)) + " x" + std::to_string(Get16(m, at + 5));
-    }
-    log += "bought (0x3B) " + std::to_string((m.size() - 8) / 7) + " lines:" + lines + "\n";
-    out.push_back(ShopDone(0));
+    out = buy(m, log);
   } else if (m.size() >= 9 && m[0] == 0x9F && Get32(m, 3) == kVendor) {
-    std::string lines;
-    for (size_t at = 9; at + 6 <= m.size(); at += 6) {
-      lines += " " + Hex(Get32(m, at)) + " x" + std::to_string(Get16(m, at + 4));
-    }
-    log += "sold (0x9F) " + std::to_string(Get16(m, 7)) + " lines:" + lines + "\n";
-    out.push_back(ShopDone(0));
+    out = sell(m, log);
   } else if (m.size() >= 12 && m[0] == 0x6F) {
     const uint8_t action = m[3];
     const uint32_t container = Get32(m, 4), value = Get32(m, 8);
@@ -177,6 +218,107 @@ std::vector<Bytes> VendorTrade::answer(const Bytes& m, std::string& log) {
       log += "trade cancelled (0x6F action 1)\n";
     }
   }
+  return out;
+}
+
+std::vector<Bytes> VendorTrade::sellWindow(std::string& log) const {
+  if (std::optional<Bytes> list = SellList(m_items)) {
+    log += "vendor's sell list sent\n";
+    return {*list};
+  }
+  log += "nothing the vendor buys is left: he says so\n";
+  return {VendorSays("You have nothing I would buy.")};
+}
+
+std::vector<Bytes> VendorTrade::buy(const Bytes& m, std::string& log) {
+  // Each line {layer, ware, amount}: what he has of it, at its listed price.
+  struct Line {
+    size_t ware;
+    uint16_t amount;
+  };
+  std::vector<Line> lines;
+  uint64_t cost = 0;
+  std::string said;
+  for (size_t at = 8; at + 7 <= m.size(); at += 7) {
+    const uint32_t serial = Get32(m, at + 1);
+    said += " layer " + std::to_string(m[at]) + " " + Hex(serial) + " x" + std::to_string(Get16(m, at + 5));
+    for (size_t i = 0; i < kWareCount; ++i) {
+      if (kWares[i].serial != serial || m_left[i] == 0) continue;
+      const uint16_t amount = std::min(Get16(m, at + 5), m_left[i]);
+      if (amount == 0) break;
+      lines.push_back({i, amount});
+      cost += uint64_t{kWares[i].price} * amount;
+      m_left[i] = static_cast<uint16_t>(m_left[i] - amount);
+      break;
+    }
+  }
+  log += "bought (0x3B) " + std::to_string((m.size() - 8) / 7) + " lines:" + said + "\n";
+  const uint32_t gold = PlayedCharacter().gold;
+  if (cost > gold) {
+    // Nothing changes hands: his wares go back on his shelves, and the shop stays open with the
+    // player's list emptied (0x3B flag 1).
+    for (const Line& line : lines) m_left[line.ware] = static_cast<uint16_t>(m_left[line.ware] + line.amount);
+    log += "the purchase costs " + std::to_string(cost) + " gold, more than the " + std::to_string(gold) + " the player has: refused\n";
+    return {VendorSays("That comes to " + std::to_string(cost) + " gold, and you have only " + std::to_string(gold) + "."),
+            ShopDone(1)};
+  }
+  std::vector<Bytes> out;
+  uint32_t things = 0;
+  for (const Line& line : lines) {
+    const Ware& w = kWares[line.ware];
+    // His shelf keeps what is left of the ware, or loses it.
+    const uint16_t left = m_left[line.ware];
+    out.push_back(left == 0 ? DeleteObjectMessage(w.serial)
+                            : ContainerItemMessage({w.serial, w.graphic, 0, left, w.x, 60, w.container, 0}));
+    // What piles up comes as one pile, anything else one by one.
+    const bool pile = CarriedItems::stackable(w.graphic);
+    for (uint16_t n = 0; n < (pile ? 1 : line.amount); ++n) {
+      const uint32_t serial = m_nextBought++;
+      const uint16_t amount = pile ? line.amount : 1;
+      if (m_items != nullptr) {
+        for (Bytes& given : m_items->give(S::kBackpack, serial, w.graphic, amount)) out.push_back(std::move(given));
+      } else {
+        out.push_back(ContainerItemMessage({serial, w.graphic, 0, amount, 24, 90, S::kBackpack, 0}));
+      }
+      ++things;
+    }
+  }
+  SetGold(static_cast<uint32_t>(gold - cost));
+  out.push_back(MobileStatus(S::kPlayer));
+  out.push_back(ShopDone(0));
+  log += std::to_string(things) + " things put in the backpack for " + std::to_string(cost) + " gold, " +
+         std::to_string(gold - cost) + " left (0x25, 0x11)\n";
+  return out;
+}
+
+std::vector<Bytes> VendorTrade::sell(const Bytes& m, std::string& log) {
+  std::vector<Bytes> out;
+  std::string said;
+  uint64_t paid = 0;
+  for (size_t at = 9; at + 6 <= m.size(); at += 6) {
+    const uint32_t serial = Get32(m, at);
+    uint16_t amount = Get16(m, at + 4);
+    said += " " + Hex(serial) + " x" + std::to_string(amount);
+    const Wanted* wanted = WantedOf(serial);
+    if (wanted == nullptr) continue;
+    // He pays for what the player has, not for more.
+    const CarriedItems::Thing* thing = m_items != nullptr ? m_items->find(serial) : nullptr;
+    if (m_items != nullptr && thing == nullptr) continue;
+    if (thing != nullptr) amount = std::min(amount, thing->amount);
+    if (amount == 0) continue;
+    paid += uint64_t{wanted->price} * amount;
+    if (m_items != nullptr) {
+      for (Bytes& taken : m_items->take(serial, amount)) out.push_back(std::move(taken));
+    } else {
+      out.push_back(DeleteObjectMessage(serial));
+    }
+  }
+  log += "sold (0x9F) " + std::to_string(Get16(m, 7)) + " lines:" + said + "\n";
+  const uint64_t gold = std::min<uint64_t>(uint64_t{PlayedCharacter().gold} + paid, 0xFFFFFFFFu);
+  SetGold(static_cast<uint32_t>(gold));
+  out.push_back(MobileStatus(S::kPlayer));
+  out.push_back(ShopDone(0));
+  log += "paid " + std::to_string(paid) + " gold, now " + std::to_string(gold) + " (0x1D, 0x11)\n";
   return out;
 }
 

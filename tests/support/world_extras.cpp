@@ -183,17 +183,6 @@ Bytes BookPagesMessage(uint32_t serial, const std::vector<BookPageText>& pages) 
   return m;
 }
 
-// 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina; the player's
-// strength, dexterity and intelligence are the character's.
-Bytes MobileStatus(uint32_t serial) {
-  StatusFigures figures{60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90};
-  if (serial == S::kPlayer) {
-    const DemoCharacter played = PlayedCharacter();
-    figures.strength = played.strength, figures.dexterity = played.dexterity, figures.intelligence = played.intelligence;
-  }
-  return StatusMessage(serial, DemoLabel(serial), figures);
-}
-
 // The client's 0x66 as one log line: "book page N: line|line" (or a request for the page).
 std::string BookPagesLine(const Bytes& m) {
   const uint16_t page = static_cast<uint16_t>(m[9] << 8 | m[10]);
@@ -229,6 +218,16 @@ ContainedItem BackpackWeapon() {
 }
 
 }  // namespace
+
+Bytes MobileStatus(uint32_t serial) {
+  StatusFigures figures{60, 80, 40, 35, 30, 30, 50, 20, 40, 120, 12, 90};
+  if (serial == S::kPlayer) {
+    const DemoCharacter played = PlayedCharacter();
+    figures.strength = played.strength, figures.dexterity = played.dexterity, figures.intelligence = played.intelligence;
+    figures.gold = played.gold;
+  }
+  return StatusMessage(serial, DemoLabel(serial), figures);
+}
 
 // 0xD4: a book that holds all its pages and may be written.
 Bytes BookHeaderMessage(uint32_t serial, uint16_t pages, const std::string& title, const std::string& author) {

@@ -89,6 +89,9 @@ class WorldExtras {
   mutable std::set<uint32_t> m_named;
 };
 
+// Server 0x11 version 1 for a mobile: 60 of 80 hits, 20 of 40 mana, 30 of 50 stamina; the player's
+// strength, dexterity, intelligence and gold are the character's.
+Bytes MobileStatus(uint32_t serial);
 // Server 0xD4: a book that holds all its pages and may be written, with its title and author.
 Bytes BookHeaderMessage(uint32_t serial, uint16_t pages, const std::string& title, const std::string& author);
 // Server 0xDC {serial, revision}.
