@@ -151,7 +151,7 @@ int RowTextHeight(const std::u16string& text) {
   return h;
 }
 
-// The shops whose list a contents message changed, drawn at its end.
+// The shops whose list or bill changed, drawn at the end of the contents message or before the next frame.
 std::vector<LiveRef<ShopGump>>& ShopsDue() {
   static std::vector<LiveRef<ShopGump>> due;
   return due;
