@@ -321,6 +321,16 @@ const std::vector<Case>& Cases() {
          for (int i = 0; i < 2000; ++i) lists.push_back(OneProperty(fullworld::WareSerial(i % WorldSizes().wares), 0x3000 + i));
          return lists;
        }()},
+      {"1,000 0x1D wares of the open shop, one message each",
+       EachDeleted([](int i) { return fullworld::WareSerial(i); }, std::min(1000, WorldSizes().wares))},
+      // The crowd's status records in one read, the crowd's texts up.
+      {"1,000 0x11 the crowd's status, one message each",
+       [] {
+         std::vector<Bytes> records;
+         for (int i = 0; i < std::min(1000, WorldSizes().crowd); ++i)
+           records.push_back(fullworld::Status(CrowdSerial(i), "Crowd " + std::to_string(i)));
+         return records;
+       }()},
       // Many changes to the open chest, and to a closed box, in one read.
       {"0x78 a mobile of the crowd wearing 7,280 items of the open chest, each taken out of its window", WearingChestItems()},
       {"300 0x25 items of the open chest moved within it, one message each",

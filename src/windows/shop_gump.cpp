@@ -21,7 +21,6 @@
 #include "gump/thumb_gump.h"
 #include "l10n/cliloc.h"
 #include "l10n/language.h"
-#include "messages/world_messages.h"
 #include "net/connection.h"
 #include "net/message_builders.h"
 #include "platform/keys.h"
@@ -152,7 +151,7 @@ int RowTextHeight(const std::u16string& text) {
   return h;
 }
 
-// The shops whose list a contents message changed, drawn at its end.
+// The shops whose list or bill changed, drawn at the end of the contents message or before the next frame.
 std::vector<LiveRef<ShopGump>>& ShopsDue() {
   static std::vector<LiveRef<ShopGump>> due;
   return due;
@@ -634,7 +633,7 @@ void ShopGump::onVendorItemChanged(uint32_t itemSerial) {
   const bool listed = std::any_of(m_list.begin(), m_list.end(),
                                   [&](const ShoppingListLine& l) { return l.serial == itemSerial; });
   if (!listed) {
-    rebuildWhenDue(false);
+    redrawLater(true, false);
     return;
   }
   if (g_vendorStockChanges > 0) {
@@ -646,7 +645,7 @@ void ShopGump::onVendorItemChanged(uint32_t itemSerial) {
     return;
   }
   checkBillLine(itemSerial);
-  rebuildWhenDue(true);
+  redrawLater(true, true);
 }
 
 void ShopGump::checkBillLine(uint32_t itemSerial) {
@@ -702,19 +701,8 @@ VendorStockChange::~VendorStockChange() {
     std::vector<uint32_t> serials;
     for (const ShoppingListLine& line : shop->m_list) serials.push_back(line.serial);
     for (uint32_t serial : serials) shop->checkBillLine(serial);
-    shop->rebuildWhenDue(true);
+    shop->redrawLater(true, true);
   }
-}
-
-void ShopGump::rebuildWhenDue(bool billToo) {
-  if (g_containerRedrawDeferred) {
-    // A contents message is being applied: the list is drawn once at its end, with every ware it
-    // brought (drawing it for each one made a restock of n wares cost n lists of n rows).
-    redrawLater(true, billToo);
-    return;
-  }
-  rebuildList();
-  if (billToo) listChanged();
 }
 
 void ShopGump::redrawLater(bool list, bool billToo) {

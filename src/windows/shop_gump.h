@@ -128,11 +128,10 @@ class ShopGump : public Gump {
   int listedQuantity(uint32_t serial) const;
   bool billSigning() const;
   void listChanged();
-  // The list drawn again (and the bill with it when billToo) now, or once at the end of the contents
-  // message being applied.
-  void rebuildWhenDue(bool billToo);
   // The list, the bill or both drawn again once, at the end of the contents message being applied or
-  // before the next frame, whichever comes first.
+  // before the next frame, whichever comes first: a ware that comes or goes marks them, so that a read
+  // of thousands of removals (or a restock of thousands of wares) draws each list once, not once for
+  // each ware (each drawing lists every ware).
   void redrawLater(bool list, bool billToo);
   friend void RebuildShopLists();
   // The bill's line of a ware held to what the vendor's box now holds: gone with its ware, lowered to

@@ -62,11 +62,33 @@ void SendMobileStatusRequest(uint32_t serial) {
   SendGameMessage(m);
 }
 
+// The status gumps made and not yet closed, in the order they were made. A crowd's mobiles send their
+// status records by the thousand in one read, and each record looks for the gumps of its serial:
+// walking the whole window list for them (a crowd's texts among it) made each record cost the windows
+// open.
+std::vector<StatusGump*>& StatusGumpIndex() {
+  static std::vector<StatusGump*> gumps;
+  return gumps;
+}
+
+bool Indexed(const StatusGump* gump) {
+  const std::vector<StatusGump*>& index = StatusGumpIndex();
+  return std::find(index.begin(), index.end(), gump) != index.end();
+}
+
+// A status gump that stands among the top-level windows (made, added and not closed).
+bool Standing(const StatusGump* gump) {
+  return Indexed(gump) && KZ_IS_VALID(gump) && gump->parent == nullptr &&
+         (gump->prev != nullptr || g_gumpListHead == gump);
+}
+
 template <typename Visit>
 void ForEachStatusGump(Visit visit) {
-  ForEachTopLevelGump([&visit](Gump* g) {
-    if (g->isStatusGump()) visit(static_cast<StatusGump*>(g));
-  });
+  // A copy: what is done to one may close it or another.
+  const std::vector<StatusGump*> gumps = StatusGumpIndex();
+  for (StatusGump* g : gumps) {
+    if (Standing(g)) visit(g);
+  }
 }
 
 // The health fill's state: 1 poisoned, 2 cursed (the status-bar flags or the server's flags).
@@ -132,6 +154,15 @@ void ClearStatusSlots(uint32_t serial) {
 }
 
 StatusGump* FindStatusGumpBySerial(uint32_t serial) {
+  StatusGump* found = nullptr;
+  int count = 0;
+  ForEachStatusGump([&](StatusGump* g) {
+    if (g->serial != serial) return;
+    found = g;
+    ++count;
+  });
+  if (count <= 1) return found;
+  // The front one of the mobile's few.
   for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
     if (g->isStatusGump() && static_cast<StatusGump*>(g)->serial == serial) return static_cast<StatusGump*>(g);
   }
@@ -194,6 +225,7 @@ StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner
   for (GumpLayer& layer : layers) layer.bitmap = std::make_unique<Bitmap16>(uint16_t(w), uint16_t(h));
   minimizedWidth = m_compactWidth;
   minimizedHeight = m_compactHeight;
+  StatusGumpIndex().push_back(this);
   claimSlot();
   link(FindMobileBySerial(serial));
 
@@ -838,6 +870,8 @@ void StatusGump::onCommand(int command) {
   }
 }
 
+StatusGump::~StatusGump() { std::erase(StatusGumpIndex(), this); }
+
 void StatusGump::onDestroy() {
   if (g_playerStatusHighlightGump == this) g_playerStatusHighlightGump = nullptr;
   if (g_player != nullptr && g_player->highlightingGump == this) {
@@ -850,10 +884,9 @@ void StatusGump::onDestroy() {
     if (m->detailGump == this) m->detailGump = nullptr;
     if (m->secondGump == this) m->secondGump = nullptr;
   }
+  std::erase(StatusGumpIndex(), this);
   bool another = false;
-  for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
-    if (g != this && g->isStatusGump() && static_cast<StatusGump*>(g)->serial == serial) another = true;
-  }
+  ForEachStatusGump([&](StatusGump* g) { another = another || g->serial == serial; });
   if (!another && FindTargetGumpBySerial(serial) == nullptr && serial != 0) {
     SendCloseStatusBar(serial);
     ClearStatusSlots(serial);

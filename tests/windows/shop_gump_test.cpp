@@ -689,6 +689,51 @@ TEST_F(ShopTest, AShopOfThousandsOfWaresAmongACrowdsTextsClosesWithinTheBudget) 
   }
 }
 
+// A thousand of the open shop's 6,894 wares leaving in one read (0x1D each, the crowd's texts up): the shop
+// and its bill show what they would drawn whole from what the vendor's boxes then hold (the wares that stay,
+// the bill without the lines of the wares that left), and the read with its frame costs what the removals
+// cost, within one message's budget: drawing the list, which walks every ware, once for each ware that
+// left made it cost wares times removals.
+TEST_F(ShopTest, AThousandWaresLeavingInOneReadShowAsTheShopDrawnWholeWithinTheBudget) {
+  viewtest::ResetView();
+  useSampleArt();
+  testsupport::PresentedScreen screen;
+  ShopGump* s = openCrowdedShop();
+  ASSERT_NE(s, nullptr);
+  doubleClickRow(s, 0);
+  doubleClickRow(s, 1);
+  ASSERT_EQ(s->shoppingList().size(), 2u);
+  screen.take();
+  auto pixelsOf = [&screen](const Gump* window) {
+    std::vector<uint16_t> pixels;
+    for (int y = window->y; y < window->y + window->height; ++y) {
+      for (int x = window->x; x < window->x + window->width; ++x) pixels.push_back(screen.at(x, y));
+    }
+    return pixels;
+  };
+  const std::vector<uint16_t> before = pixelsOf(s);
+  std::vector<Bytes> removals;
+  for (int i = 0; i < 1000; ++i) removals.push_back(testsupport::DeleteObjectMessage(kWares + uint32_t(i)));
+  g_notices.clear();
+  {
+    const testsupport::ReadCost read;
+    for (const Bytes& removal : removals) handle(removal);
+    const double frameStart = platform::ThreadCpuMs();
+    screen.take();
+    EXPECT_LE(read.ms() + platform::ThreadCpuMs() - frameStart, kMessageBudgetScaledMs)
+        << "1,000 wares leaving in one read and the frame after them";
+  }
+  EXPECT_EQ(s->rows().size(), size_t(kStockCount + 1 - 1000));
+  EXPECT_EQ(g_notices, std::vector<std::string>(2, "Item removed from shopping list.")) << "the bill's two wares left";
+  const std::vector<uint16_t> shown = pixelsOf(s), billShown = pixelsOf(s->bill());
+  EXPECT_NE(shown, before) << "the rows of the wares that left are gone";
+  RebuildShopLists();
+  screen.take();
+  EXPECT_EQ(pixelsOf(s), shown) << "the shop as drawn whole";
+  EXPECT_EQ(pixelsOf(s->bill()), billShown) << "the bill as drawn whole";
+  EXPECT_TRUE(s->shoppingList().empty());
+}
+
 // The wares' property lists arriving while the shop is open, 2,000 in one read: the shop shows each
 // ware's name from its list, drawn once for the frame that shows them, not once for each list (the
 // read and its frame within one message's budget).

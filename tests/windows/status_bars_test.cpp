@@ -10,6 +10,7 @@
 #include "datagen/hues.h"
 #include "graphics/fonts.h"
 #include "graphics/hues.h"
+#include "net/message_budget.h"
 #include "gump/button_gump.h"
 #include "gump/gump_manager.h"
 #include "gump/input_control.h"
@@ -24,6 +25,9 @@
 #include "world/object_manager.h"
 #include "world/world_fixture.h"
 #include "support/held_keys.h"
+#include "support/message_writer.h"
+#include "support/read_cost.h"
+#include "support/world_messages.h"
 
 namespace {
 
@@ -147,6 +151,45 @@ TEST_F(StatusBarsTest, AStatusMessageFillsTheMobilesBars) {
   EXPECT_STREQ(g->record.name, "Dobbin");
   EXPECT_EQ(Overlay(g, 34 + 53, 43), kFill);
   EXPECT_EQ(Overlay(g, 34 + 54, 43), kBack);
+}
+
+// A crowd of 1,000 mobiles each saying a line (their texts are top-level windows), and the status record of
+// each of them three times in one read (a fight among them): the bar open of one shows its last record,
+// and the read costs what the records cost, within one message's budget: each record looking for the bars
+// of its mobile through every window open made it cost records times windows.
+TEST_F(StatusBarsTest, ACrowdsStatusRecordsInOneReadFillItsBarWithinTheBudget) {
+  std::vector<std::optional<datagen::AsciiFontRecord>> fonts(10, datagen::SampleAsciiFont(0x6318));
+  LoadFontsFrom(datagen::EncodeAsciiFonts(fonts));
+  constexpr uint32_t kCrowd = 0x2000;
+  constexpr int kCrowdCount = 1000;
+  for (int i = 0; i < kCrowdCount; ++i) {
+    const uint32_t speaker = kCrowd + uint32_t(i);
+    groundMobile(speaker, -16 + i % 32, -16 + i / 32);
+    handle(testsupport::AsciiSpeech(speaker, 0x190, 0, 0x34, 3, "Crowd", "A line of the crowd " + std::to_string(i)));
+  }
+  int texts = 0;
+  for (Gump* g = g_gumpListHead; g != nullptr; g = g->next) texts += g->isBarkGump() ? 1 : 0;
+  ASSERT_GE(texts, kCrowdCount) << "the crowd's texts are up";
+  StatusGump* g = bar(kCrowd + 500, 100, 100);
+  std::vector<Bytes> records;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kCrowdCount; ++i) {
+      const uint16_t hits = uint16_t(100 - 25 * round);
+      records.push_back(testsupport::StatusMessage(kCrowd + uint32_t(i), "Crowd " + std::to_string(i),
+                                                   {hits, 100, 10, 10, 10, 10, 10, 10, 10, 0, 0, 0}));
+    }
+  }
+  {
+    const testsupport::ReadCost read;
+    for (const Bytes& record : records) handle(record);
+    EXPECT_LE(read.ms(), kMessageBudgetScaledMs) << "3,000 status records of the crowd in one read";
+  }
+  EXPECT_STREQ(g->record.name, "Crowd 500");
+  EXPECT_EQ(g->record.hits, 50);
+  // Half the health bar filled (34 to 88 of its 109 pixels), the rest its back.
+  EXPECT_EQ(Overlay(g, 34 + 53, 43), kFill);
+  EXPECT_EQ(Overlay(g, 34 + 54, 43), kBack);
+  FreeFonts();
 }
 
 TEST_F(StatusBarsTest, TheCombatantGetsTheAttackBar) {
