@@ -356,12 +356,16 @@ void HouseDesigner::recountComponents() {
   }
 }
 
-void HouseDesigner::setFloorView(int floor, int mode, bool force) {
+namespace {
+
+// Sets the views of a floor's pieces; a piece whose view changes is drawn again, and with redrawAll every
+// piece of the floor is.
+void ApplyFloorView(int floor, int mode, bool force, bool redrawAll) {
   if (mode < 0 || mode > 6 || (!force && (floor < 1 || floor > 4))) return;
   Item* house = DesignedHouse();
   if (house == nullptr) return;
   int low, high;
-  floorZRange(floor, low, high);
+  HouseDesigner::floorZRange(floor, low, high);
   for (const MultiComponentNode& node : house->multiComponents->components) {
     StaticItem* item = node.object;
     if (item == nullptr) continue;
@@ -374,10 +378,15 @@ void HouseDesigner::setFloorView(int floor, int mode, bool force) {
     uint32_t flags = 0;
     if (tall ? (mode == 1 || mode == 5) : (mode == 3 || mode == 5)) flags = 8;
     if (tall ? (mode == 2 || mode == 6) : (mode == 4 || mode == 6)) flags = 4;
+    if (!redrawAll && item->extraDrawFlags == flags) continue;
     item->extraDrawFlags = flags;
     InvalidateObjectRect(item);
   }
 }
+
+}  // namespace
+
+void HouseDesigner::setFloorView(int floor, int mode, bool force) { ApplyFloorView(floor, mode, force, true); }
 
 void HouseDesigner::cycleFloorView(int floor) {
   if (floor < 1 || floor > 4) return;
@@ -389,7 +398,8 @@ void HouseDesigner::cycleFloorView(int floor) {
 int HouseDesigner::floorView(int floor) { return floor >= 1 && floor <= 4 ? Designer().views[floor - 1] : 0; }
 
 void HouseDesigner::refreshFloors() {
-  for (int f = 1; f <= 4; ++f) setFloorView(f, Designer().views[f - 1], false);
+  // The pieces already drawn in their floor's view stay as they are drawn.
+  for (int f = 1; f <= 4; ++f) ApplyFloorView(f, Designer().views[f - 1], false, false);
 }
 
 void HouseDesigner::rebuildPlaceholders() {
