@@ -131,7 +131,21 @@ void ClearStatusSlots(uint32_t serial) {
   }
 }
 
+namespace {
+
+// Every status gump in memory, whether or not it stands among the windows.
+std::vector<StatusGump*>& StatusGumpsInMemory() {
+  static std::vector<StatusGump*> all;
+  return all;
+}
+
+}  // namespace
+
 StatusGump* FindStatusGumpBySerial(uint32_t serial) {
+  // Most mobiles have no status window: the few status gumps answer that without a walk of every window
+  // (a crowd's texts among them).
+  const std::vector<StatusGump*>& all = StatusGumpsInMemory();
+  if (std::none_of(all.begin(), all.end(), [serial](const StatusGump* g) { return g->serial == serial; })) return nullptr;
   for (Gump* g = g_gumpListHead; KZ_IS_VALID(g); g = g->next) {
     if (g->isStatusGump() && static_cast<StatusGump*>(g)->serial == serial) return static_cast<StatusGump*>(g);
   }
@@ -181,6 +195,7 @@ void StoreAttributesInWindows(uint32_t serial, const StatusAttributes& v) {
 }
 
 StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner_, 3, 1, 1) {
+  StatusGumpsInMemory().push_back(this);
   m_typeName = "status gump";
   artId = kFullArt;
   if (owner_ != nullptr && IsValidObject(owner_, __FILE__, __LINE__)) serial = owner_->serial;
@@ -229,6 +244,8 @@ StatusGump::StatusGump(WorldObject* owner_, bool compact_) : Gump(0, 0, 0, owner
   AddGump(minimize, this);
   refresh();
 }
+
+StatusGump::~StatusGump() { std::erase(StatusGumpsInMemory(), this); }
 
 Mobile* StatusGump::mobile() const { return FindMobileBySerial(serial); }
 

@@ -29,6 +29,7 @@ class StatusGump : public Gump {
  public:
   // The full form, or the compact bar (`compact`).
   StatusGump(WorldObject* mobile, bool compact);
+  ~StatusGump() override;
   bool isStatusGump() const override { return true; }
   void draw(const Rect& clip) override;
   bool hitTest(int localX, int localY) override;
