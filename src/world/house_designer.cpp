@@ -349,18 +349,33 @@ void HouseDesigner::recountComponents() {
   s.shownComponents = s.shownFixtures = -1;
   Item* house = DesignedHouse();
   if (house == nullptr) return;
+  // A design repeats a few graphics thousands of times: each is looked up in the tables once.
+  std::unordered_map<uint16_t, bool> fixture;
   for (const MultiComponentNode& node : house->multiComponents->components) {
     if (node.object == nullptr || !CountsAsPiece(node.object->graphic)) continue;
     ++s.components;
-    if (isFixture(node.object->graphic)) ++s.fixtures;
+    const uint16_t graphic = node.object->graphic;
+    auto known = fixture.find(graphic);
+    if (known == fixture.end()) known = fixture.emplace(graphic, isFixture(graphic)).first;
+    if (known->second) ++s.fixtures;
   }
 }
 
 namespace {
 
-// Sets the views of a floor's pieces; a piece whose view changes is drawn again, and with redrawAll every
-// piece of the floor is.
-void ApplyFloorView(int floor, int mode, bool force, bool redrawAll) {
+// Sets the view of a floor's pieces, each drawn again.
+// The drawing flags a view gives a piece, tall or flat.
+uint32_t ViewFlags(int mode, bool tall) {
+  uint32_t flags = 0;
+  if (tall ? (mode == 1 || mode == 5) : (mode == 3 || mode == 5)) flags = 8;
+  if (tall ? (mode == 2 || mode == 6) : (mode == 4 || mode == 6)) flags = 4;
+  return flags;
+}
+
+// How far below its floor a piece stands: a roof lies 3 lower, a deep one 6.
+int RoofDrop(int graphic) { return IsRoofPiece(graphic) ? (IsDeepRoofPiece(graphic) ? 6 : 3) : 0; }
+
+void ApplyFloorView(int floor, int mode, bool force) {
   if (mode < 0 || mode > 6 || (!force && (floor < 1 || floor > 4))) return;
   Item* house = DesignedHouse();
   if (house == nullptr) return;
@@ -370,23 +385,18 @@ void ApplyFloorView(int floor, int mode, bool force, bool redrawAll) {
     StaticItem* item = node.object;
     if (item == nullptr) continue;
     if (!force) {
-      int drop = IsRoofPiece(item->graphic) ? (IsDeepRoofPiece(item->graphic) ? 6 : 3) : 0;
-      int z = house->z + node.z;
+      const int drop = RoofDrop(item->graphic);
+      const int z = house->z + node.z;
       if (z < low - drop || z > high - drop) continue;
     }
-    bool tall = IsTallPiece(item->graphic);
-    uint32_t flags = 0;
-    if (tall ? (mode == 1 || mode == 5) : (mode == 3 || mode == 5)) flags = 8;
-    if (tall ? (mode == 2 || mode == 6) : (mode == 4 || mode == 6)) flags = 4;
-    if (!redrawAll && item->extraDrawFlags == flags) continue;
-    item->extraDrawFlags = flags;
+    item->extraDrawFlags = ViewFlags(mode, IsTallPiece(item->graphic));
     InvalidateObjectRect(item);
   }
 }
 
 }  // namespace
 
-void HouseDesigner::setFloorView(int floor, int mode, bool force) { ApplyFloorView(floor, mode, force, true); }
+void HouseDesigner::setFloorView(int floor, int mode, bool force) { ApplyFloorView(floor, mode, force); }
 
 void HouseDesigner::cycleFloorView(int floor) {
   if (floor < 1 || floor > 4) return;
@@ -398,8 +408,28 @@ void HouseDesigner::cycleFloorView(int floor) {
 int HouseDesigner::floorView(int floor) { return floor >= 1 && floor <= 4 ? Designer().views[floor - 1] : 0; }
 
 void HouseDesigner::refreshFloors() {
-  // The pieces already drawn in their floor's view stay as they are drawn.
-  for (int f = 1; f <= 4; ++f) ApplyFloorView(f, Designer().views[f - 1], false, false);
+  Item* house = DesignedHouse();
+  if (house == nullptr) return;
+  int low[4], high[4];
+  for (int f = 1; f <= 4; ++f) floorZRange(f, low[f - 1], high[f - 1]);
+  // Each piece takes the view of every floor it stands on in turn, as setting each floor's view would
+  // leave it, in one walk of the house; a piece already drawn in its view stays as it is drawn.
+  for (const MultiComponentNode& node : house->multiComponents->components) {
+    StaticItem* item = node.object;
+    if (item == nullptr) continue;
+    const int drop = RoofDrop(item->graphic);
+    const int z = house->z + node.z;
+    const bool tall = IsTallPiece(item->graphic);
+    uint32_t flags = item->extraDrawFlags;
+    for (int f = 0; f < 4; ++f) {
+      const int mode = Designer().views[f];
+      if (mode < 0 || mode > 6 || z < low[f] - drop || z > high[f] - drop) continue;
+      flags = ViewFlags(mode, tall);
+    }
+    if (item->extraDrawFlags == flags) continue;
+    item->extraDrawFlags = flags;
+    InvalidateObjectRect(item);
+  }
 }
 
 void HouseDesigner::rebuildPlaceholders() {
