@@ -267,10 +267,10 @@ TEST_F(WorldFramesTest, TheFrameAfterTheLargestDesignWithTheDesignerOpenShowsWha
   ShowsWhatTheWorldDrawnWholeShows();
 }
 
-// The designer open on a house beside the player, then revisions of its design in one read, each keeping
-// some pieces of the one before (in another order), changing and dropping others: the house then stands,
-// its pieces filed in its cells in the order they are drawn, exactly as after the last revision alone, and the
-// frame after the read shows what the world drawn whole shows.
+// The designer open on a house beside the player, two of its floors in views, then revisions of its design
+// in one read, each keeping some pieces of the one before (in another order), changing and dropping others:
+// the house then stands, its pieces filed in its cells in the order they are drawn, exactly as after the last
+// revision alone, and the frame after the read shows what the world drawn whole shows.
 TEST_F(WorldFramesTest, RevisionsOfADesignInOneReadLeaveTheHouseAsTheLastAloneDoes) {
   using HP = datagen::HousePieces;
   std::vector<Piece> first, second, last;
@@ -307,6 +307,9 @@ TEST_F(WorldFramesTest, RevisionsOfADesignInOneReadLeaveTheHouseAsTheLastAloneDo
     world.handle(DesignerNotice(4));
     world.step();
     ASSERT_TRUE(HouseDesigner::isActive());
+    // The first floor's flat pieces and the second's tall ones shown in views of their own.
+    for (int i = 0; i < 3; ++i) HouseDesigner::cycleFloorView(1);
+    HouseDesigner::cycleFloorView(2);
     for (const Bytes& design : designs) world.handle(design);
     world.step();
   };
@@ -318,6 +321,7 @@ TEST_F(WorldFramesTest, RevisionsOfADesignInOneReadLeaveTheHouseAsTheLastAloneDo
   const std::vector<Standing> revised = HouseStands();
   const std::vector<std::vector<uint16_t>> revisedCells = HouseCells();
   ASSERT_EQ(revised.size(), last.size());
+  ASSERT_TRUE(std::any_of(revised.begin(), revised.end(), [](const Standing& p) { return p.flags != 0; }));
 
   designing({PlainDesign(4, last)});
   EXPECT_TRUE(HouseStands() == revised);
