@@ -372,9 +372,6 @@ uint32_t ViewFlags(int mode, bool tall) {
   return flags;
 }
 
-// How far below its floor a piece stands: a roof lies 3 lower, a deep one 6.
-int RoofDrop(int graphic) { return IsRoofPiece(graphic) ? (IsDeepRoofPiece(graphic) ? 6 : 3) : 0; }
-
 void ApplyFloorView(int floor, int mode, bool force) {
   if (mode < 0 || mode > 6 || (!force && (floor < 1 || floor > 4))) return;
   Item* house = DesignedHouse();
@@ -712,7 +709,7 @@ bool HouseDesigner::deleteComponent(const WorldObject* object) {
   }
   int g = item->graphic;
   bool roof = IsRoofPiece(g);
-  int drop = roof ? (IsDeepRoofPiece(g) ? 6 : 3) : 0;
+  int drop = RoofDrop(g);
   if (item->z < low - drop || item->z > high - drop || g == kBlankFloor) return false;
   const MultiComponentNode* found = nullptr;
   for (const MultiComponentNode& node : house->multiComponents->components)

@@ -287,7 +287,7 @@ void ToFrontOf(List& list, StaticItem* piece) {
   list.pushFront(piece);
 }
 
-bool StandsAt(const StaticItem& piece, int x, int y, int z) {
+bool StandsInPlace(const StaticItem& piece, int x, int y, int z) {
   return !piece.outOfWorld && piece.inCell && piece.x == x && piece.y == y && piece.z == z;
 }
 
@@ -299,7 +299,7 @@ void PlaceBuilt(MultiComponentList* list, const std::vector<bool>& kept, int x, 
     const MultiComponentNode& node = list->components[i];
     StaticItem* piece = node.object;
     if (piece == nullptr) continue;
-    if (kept[i] && StandsAt(*piece, x + node.x, y + node.y, z + node.z)) {
+    if (kept[i] && StandsInPlace(*piece, x + node.x, y + node.y, z + node.z)) {
       ToFrontOf(g_animatedObjectList, piece);
       ToFrontOf(g_canopyList, piece);
       ToFrontOf(g_lightSourceList, piece);
