@@ -149,7 +149,8 @@ std::vector<Standing> HouseStands() {
   return pieces;
 }
 
-// The house's pieces as its cells list them, cell by cell in the order they are drawn.
+// The house's pieces and the designer's placeholders as the house's cells list them, cell by cell in the
+// order they are drawn.
 std::vector<std::vector<uint16_t>> HouseCells() {
   std::vector<std::vector<uint16_t>> cells;
   const Item* house = FindItemBySerial(kHouse);
@@ -159,13 +160,23 @@ std::vector<std::vector<uint16_t>> HouseCells() {
       std::vector<uint16_t>& cell = cells.emplace_back();
       for (const WorldObject* o = g_worldGrid.head(x, y); o != nullptr; o = o->cellNext) {
         const auto* piece = dynamic_cast<const StaticItem*>(o);
-        if (piece != nullptr && piece->isMultiComponent() && piece->x == x && piece->y == y) {
+        const bool placeholder = dynamic_cast<const DesignPreviewObject*>(o) != nullptr;
+        if (piece != nullptr && (piece->isMultiComponent() || placeholder) && piece->x == x && piece->y == y) {
           cell.push_back(piece->graphic);
           cell.push_back(static_cast<uint16_t>(piece->z));
+          cell.push_back(piece->displayHue);
         }
       }
     }
   return cells;
+}
+
+// The designer's placeholders of the house's empty cells, in the designer's order: place, hue, in the world.
+std::vector<std::vector<int>> Placeholders() {
+  std::vector<std::vector<int>> all;
+  for (const DesignPreviewObject* p : HouseDesigner::placeholders())
+    all.push_back({p->x, p->y, p->z, p->hue, p->displayHue, p->outOfWorld, p->inCell});
+  return all;
 }
 
 class WorldFramesTest : public ::testing::Test {
@@ -269,8 +280,9 @@ TEST_F(WorldFramesTest, TheFrameAfterTheLargestDesignWithTheDesignerOpenShowsWha
 
 // The designer open on a house beside the player, two of its floors in views, then revisions of its design
 // in one read, each keeping some pieces of the one before (in another order), changing and dropping others:
-// the house then stands, its pieces filed in its cells in the order they are drawn, exactly as after the last
-// revision alone, and the frame after the read shows what the world drawn whole shows.
+// the house then stands, its pieces and the placeholders of its empty cells filed in its cells in the order
+// they are drawn, exactly as after the last revision alone, and the frame after the read shows what the world
+// drawn whole shows.
 TEST_F(WorldFramesTest, RevisionsOfADesignInOneReadLeaveTheHouseAsTheLastAloneDoes) {
   using HP = datagen::HousePieces;
   std::vector<Piece> first, second, last;
@@ -323,9 +335,13 @@ TEST_F(WorldFramesTest, RevisionsOfADesignInOneReadLeaveTheHouseAsTheLastAloneDo
   ASSERT_EQ(revised.size(), last.size());
   ASSERT_TRUE(std::any_of(revised.begin(), revised.end(), [](const Standing& p) { return p.flags != 0; }));
 
+  const std::vector<std::vector<int>> placeholders = Placeholders();
+  ASSERT_FALSE(placeholders.empty());
+
   designing({PlainDesign(4, last)});
   EXPECT_TRUE(HouseStands() == revised);
   EXPECT_EQ(HouseCells(), revisedCells);
+  EXPECT_EQ(Placeholders(), placeholders);
 }
 
 }  // namespace
