@@ -107,6 +107,25 @@ bool HouseSize(int& w, int& h) {
   return true;
 }
 
+// The hue of a placeholder at a height: its floor's.
+uint16_t PlaceholderHue(int z, int base) {
+  if (z >= base + 67 && z <= base + 86) return 91;
+  if (z >= base + 47 && z <= base + 66) return 86;
+  if (z >= base + 27 && z <= base + 46) return 81;
+  return 0;
+}
+
+// Whether making a placeholder at its place again would leave it as it stands: its floor's hue, plainly
+// drawn, and in its cell when the player stands as high, else out of the world.
+bool MadeAgainAsItStands(const DesignPreviewObject& p, int base) {
+  // Floors 0 and 1 stand on the house's own ground: none is made there.
+  if (base == kUnknownFloorBase || p.z < base + 27) return false;
+  const uint16_t hue = PlaceholderHue(p.z, base);
+  if (p.hue != hue || p.displayHue != hue || p.overheadTexts != nullptr || p.extraDrawFlags != 0) return false;
+  if (g_player != nullptr && g_player->z >= p.z) return !p.outOfWorld && p.inCell;
+  return p.outOfWorld != 0;
+}
+
 }  // namespace
 
 int HouseDesigner::getMode() { return Designer().tool; }
@@ -349,35 +368,51 @@ void HouseDesigner::recountComponents() {
   s.shownComponents = s.shownFixtures = -1;
   Item* house = DesignedHouse();
   if (house == nullptr) return;
+  // A design repeats a few graphics thousands of times: each is looked up in the tables once.
+  std::unordered_map<uint16_t, bool> fixture;
   for (const MultiComponentNode& node : house->multiComponents->components) {
     if (node.object == nullptr || !CountsAsPiece(node.object->graphic)) continue;
     ++s.components;
-    if (isFixture(node.object->graphic)) ++s.fixtures;
+    const uint16_t graphic = node.object->graphic;
+    auto known = fixture.find(graphic);
+    if (known == fixture.end()) known = fixture.emplace(graphic, isFixture(graphic)).first;
+    if (known->second) ++s.fixtures;
   }
 }
 
-void HouseDesigner::setFloorView(int floor, int mode, bool force) {
+namespace {
+
+// Sets the view of a floor's pieces, each drawn again.
+// The drawing flags a view gives a piece, tall or flat.
+uint32_t ViewFlags(int mode, bool tall) {
+  uint32_t flags = 0;
+  if (tall ? (mode == 1 || mode == 5) : (mode == 3 || mode == 5)) flags = 8;
+  if (tall ? (mode == 2 || mode == 6) : (mode == 4 || mode == 6)) flags = 4;
+  return flags;
+}
+
+void ApplyFloorView(int floor, int mode, bool force) {
   if (mode < 0 || mode > 6 || (!force && (floor < 1 || floor > 4))) return;
   Item* house = DesignedHouse();
   if (house == nullptr) return;
   int low, high;
-  floorZRange(floor, low, high);
+  HouseDesigner::floorZRange(floor, low, high);
   for (const MultiComponentNode& node : house->multiComponents->components) {
     StaticItem* item = node.object;
     if (item == nullptr) continue;
     if (!force) {
-      int drop = IsRoofPiece(item->graphic) ? (IsDeepRoofPiece(item->graphic) ? 6 : 3) : 0;
-      int z = house->z + node.z;
+      const int drop = RoofDrop(item->graphic);
+      const int z = house->z + node.z;
       if (z < low - drop || z > high - drop) continue;
     }
-    bool tall = IsTallPiece(item->graphic);
-    uint32_t flags = 0;
-    if (tall ? (mode == 1 || mode == 5) : (mode == 3 || mode == 5)) flags = 8;
-    if (tall ? (mode == 2 || mode == 6) : (mode == 4 || mode == 6)) flags = 4;
-    item->extraDrawFlags = flags;
+    item->extraDrawFlags = ViewFlags(mode, IsTallPiece(item->graphic));
     InvalidateObjectRect(item);
   }
 }
+
+}  // namespace
+
+void HouseDesigner::setFloorView(int floor, int mode, bool force) { ApplyFloorView(floor, mode, force); }
 
 void HouseDesigner::cycleFloorView(int floor) {
   if (floor < 1 || floor > 4) return;
@@ -389,27 +424,92 @@ void HouseDesigner::cycleFloorView(int floor) {
 int HouseDesigner::floorView(int floor) { return floor >= 1 && floor <= 4 ? Designer().views[floor - 1] : 0; }
 
 void HouseDesigner::refreshFloors() {
-  for (int f = 1; f <= 4; ++f) setFloorView(f, Designer().views[f - 1], false);
+  Item* house = DesignedHouse();
+  if (house == nullptr) return;
+  int low[4], high[4];
+  for (int f = 1; f <= 4; ++f) floorZRange(f, low[f - 1], high[f - 1]);
+  // Each piece takes the view of every floor it stands on in turn, as setting each floor's view would
+  // leave it, in one walk of the house; a piece already drawn in its view stays as it is drawn.
+  for (const MultiComponentNode& node : house->multiComponents->components) {
+    StaticItem* item = node.object;
+    if (item == nullptr) continue;
+    const int drop = RoofDrop(item->graphic);
+    const int z = house->z + node.z;
+    const bool tall = IsTallPiece(item->graphic);
+    uint32_t flags = item->extraDrawFlags;
+    for (int f = 0; f < 4; ++f) {
+      const int mode = Designer().views[f];
+      if (mode < 0 || mode > 6 || z < low[f] - drop || z > high[f] - drop) continue;
+      flags = ViewFlags(mode, tall);
+    }
+    if (item->extraDrawFlags == flags) continue;
+    item->extraDrawFlags = flags;
+    InvalidateObjectRect(item);
+  }
 }
 
 void HouseDesigner::rebuildPlaceholders() {
-  DeleteAllPlaceholders();
   DesignerState& s = Designer();
+  // The placeholders standing, by place: one that would be made again just as it stands is kept (a design
+  // sent again leaves most cells as they were), the others go.
+  std::unordered_map<uint64_t, std::vector<DesignPreviewObject*>> standing;
+  {
+    std::vector<DesignPreviewObject*> all;
+    all.swap(s.placeholders);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+      DesignPreviewObject* p = *it;
+      if (p == s.highlighted) DeletePlaceholder(p);
+      else standing[PlaceKey(0, p->x, p->y, p->z)].push_back(p);
+    }
+  }
+  const auto deleteStanding = [&] {
+    for (auto& [place, list] : standing)
+      for (auto it = list.rbegin(); it != list.rend(); ++it) DeletePlaceholder(*it);
+    standing.clear();
+  };
   Item* house = DesignedHouse();
   int minX, minY, maxX, maxY;
   // Without a grid the bounds are unknown or wider than any house: no placeholders by the billion.
-  if (house == nullptr || s.grid == nullptr || !getHouseBounds(minX, minY, maxX, maxY)) return;
+  if (house == nullptr || s.grid == nullptr || !getHouseBounds(minX, minY, maxX, maxY)) {
+    deleteStanding();
+    return;
+  }
   // A cell a flat piece covers gets none: the same as making one there and deleting it again.
   std::unordered_set<uint64_t> covered;
   for (const MultiComponentNode& node : house->multiComponents->components)
     if (node.object != nullptr && !IsTallPiece(node.object->graphic))
       covered.insert(PlaceKey(0, house->x + node.x, house->y + node.y, house->z + node.z));
   const int base = FloorBase();
+  std::vector<std::pair<uint64_t, int>> wanted;
   for (int floor = 2; floor <= floorCount(); ++floor) {
     const int z = base + 20 * floor - 13;
     for (int x = minX + 1; x <= maxX; ++x)
       for (int y = minY + 1; y <= maxY - 1; ++y)
-        if (covered.count(PlaceKey(0, x, y, z)) == 0) createPlaceholder(x, y, z);
+        if (covered.count(PlaceKey(0, x, y, z)) == 0) wanted.push_back({PlaceKey(0, x, y, z), z});
+  }
+  // Which of the wanted are kept, decided before any is made; the rest go first, as deleting all would.
+  std::vector<DesignPreviewObject*> keep(wanted.size(), nullptr);
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    auto found = standing.find(wanted[i].first);
+    if (found == standing.end() || found->second.empty()) continue;
+    DesignPreviewObject* p = found->second.back();
+    if (!MadeAgainAsItStands(*p, base)) continue;
+    keep[i] = p;
+    found->second.pop_back();
+  }
+  deleteStanding();
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    DesignPreviewObject* p = keep[i];
+    if (p == nullptr) {
+      const uint64_t place = wanted[i].first;
+      createPlaceholder(static_cast<int16_t>(place >> 32), static_cast<int16_t>(place >> 16), wanted[i].second);
+      continue;
+    }
+    s.placeholders.push_back(p);
+    if (!p->outOfWorld) {
+      g_worldList.unlink(p);
+      g_worldList.pushBack(p);
+    }
   }
 }
 
@@ -418,11 +518,7 @@ void HouseDesigner::createPlaceholder(int x, int y, int z) {
   const int base = FloorBase();
   // Floors 0 and 1 stand on the house's own ground: no placeholders there.
   if (base == kUnknownFloorBase || z < base + 27) return;
-  uint16_t hue = 0;
-  if (z >= base + 67 && z <= base + 86) hue = 91;
-  else if (z >= base + 47 && z <= base + 66) hue = 86;
-  else if (z >= base + 27 && z <= base + 46) hue = 81;
-  auto* placeholder = new DesignPreviewObject(x, y, z, hue);
+  auto* placeholder = new DesignPreviewObject(x, y, z, PlaceholderHue(z, base));
   s.placeholders.push_back(placeholder);
   if (g_player != nullptr && g_player->z >= z) InvalidateObjectRect(placeholder);
   else placeholder->leaveWorld();
@@ -672,7 +768,7 @@ bool HouseDesigner::deleteComponent(const WorldObject* object) {
   }
   int g = item->graphic;
   bool roof = IsRoofPiece(g);
-  int drop = roof ? (IsDeepRoofPiece(g) ? 6 : 3) : 0;
+  int drop = RoofDrop(g);
   if (item->z < low - drop || item->z > high - drop || g == kBlankFloor) return false;
   const MultiComponentNode* found = nullptr;
   for (const MultiComponentNode& node : house->multiComponents->components)

@@ -1,10 +1,14 @@
 #include "world/multi_components.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
+#include <vector>
 
 #include "base/data_files.h"
 #include "world/object_gumps.h"
 #include "world/terrain.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -192,18 +196,151 @@ bool LoadMultiComponents(int multiNumber, Item* item) {
   return true;
 }
 
+namespace {
+
+// Whether a standing piece is what building the record at its offsets would make: the same graphic and
+// hue, dressed plainly, with no label over it.
+bool BuiltAs(const MultiComponentNode& node, const MultiComponentList* list, const DesignComponent& r) {
+  const StaticItem* piece = node.object;
+  return piece != nullptr && node.x == r.x && node.y == r.y && node.z == r.z && KZ_IS_VALID(piece) &&
+         piece->componentOf == list && piece->graphic == r.graphic && piece->hue == r.hue &&
+         piece->displayHue == r.hue && piece->displayGraphic == DisplayGraphicOf(r.graphic) &&
+         piece->overheadTexts == nullptr;
+}
+
+struct RecordKey {
+  uint64_t fields;
+  int16_t z;
+  bool operator==(const RecordKey&) const = default;
+};
+struct RecordKeyHash {
+  size_t operator()(const RecordKey& k) const {
+    return std::hash<uint64_t>()(k.fields ^ (uint64_t{static_cast<uint16_t>(k.z)} * 0x9E3779B97F4A7C15ull));
+  }
+};
+RecordKey KeyOfRecord(uint16_t graphic, uint16_t hue, int x, int y, int z) {
+  return {uint64_t{graphic} << 48 | uint64_t{hue} << 32 | uint64_t{static_cast<uint16_t>(x)} << 16 |
+              static_cast<uint16_t>(y),
+          static_cast<int16_t>(z)};
+}
+
+// The pieces of the standing list that the new design has too, taken out of it (a piece for each record,
+// null where a new one is made). A server sends a house's whole design again for each revision, most of it
+// as it stands: the pieces that stay are kept rather than released and made again.
+std::vector<StaticItem*> TakeStandingPieces(MultiComponentList* standing, const DesignComponent* records, int count) {
+  std::vector<StaticItem*> kept(static_cast<size_t>(std::max(count, 0)), nullptr);
+  if (standing == nullptr || standing->leaveComponents || count <= 1) return kept;
+  std::vector<MultiComponentNode>& nodes = standing->components;
+  // The same pieces in the same order, the usual case, match without a look-up.
+  std::vector<int> unmatched;
+  for (int i = 1; i < count; ++i) {
+    const size_t at = static_cast<size_t>(i - 1);
+    if (at < nodes.size() && BuiltAs(nodes[at], standing, records[i])) {
+      kept[static_cast<size_t>(i)] = nodes[at].object;
+      nodes[at].object = nullptr;
+    } else {
+      unmatched.push_back(i);
+    }
+  }
+  if (unmatched.empty()) return kept;
+  std::unordered_map<RecordKey, std::vector<size_t>, RecordKeyHash> byRecord;
+  for (size_t at = nodes.size(); at-- > 0;) {
+    const StaticItem* piece = nodes[at].object;
+    if (piece == nullptr) continue;
+    byRecord[KeyOfRecord(piece->graphic, piece->hue, nodes[at].x, nodes[at].y, nodes[at].z)].push_back(at);
+  }
+  for (int i : unmatched) {
+    const DesignComponent& r = records[i];
+    auto found = byRecord.find(KeyOfRecord(r.graphic, r.hue, r.x, r.y, r.z));
+    if (found == byRecord.end()) continue;
+    std::vector<size_t>& at = found->second;
+    // The first standing piece of the record that no earlier record took.
+    while (!at.empty()) {
+      MultiComponentNode& node = nodes[at.back()];
+      at.pop_back();
+      if (!BuiltAs(node, standing, r)) continue;
+      kept[static_cast<size_t>(i)] = node.object;
+      node.object = nullptr;
+      break;
+    }
+  }
+  return kept;
+}
+
+// A kept piece joins the new list as a new one would: drawn plainly (the floor views are applied again
+// after a revision), last in the lists a new piece enters, and in the world at its place.
+void KeepPiece(StaticItem* piece, MultiComponentList* list) {
+  piece->componentOf = list;
+  g_multiComponentList.unlink(piece);
+  g_multiComponentList.pushFront(piece);
+  if (piece->extraDrawFlags != 0) {
+    piece->extraDrawFlags = 0;
+    if (!piece->outOfWorld) InvalidateObjectRect(piece);
+  }
+}
+
+// A piece in the list moves to its front, where entering the world again would put it.
+template <typename List>
+void ToFrontOf(List& list, StaticItem* piece) {
+  if (!list.contains(piece)) return;
+  list.unlink(piece);
+  list.pushFront(piece);
+}
+
+bool StandsInPlace(const StaticItem& piece, int x, int y, int z) {
+  return !piece.outOfWorld && piece.inCell && piece.x == x && piece.y == y && piece.z == z;
+}
+
+// As placing the list puts each piece: a kept one already standing at its place stays in its cell and only
+// moves in the world's lists where entering it again would put it; every other one enters the world at its
+// place.
+void PlaceBuilt(MultiComponentList* list, const std::vector<bool>& kept, int x, int y, int z) {
+  for (size_t i = 0; i < list->components.size(); ++i) {
+    const MultiComponentNode& node = list->components[i];
+    StaticItem* piece = node.object;
+    if (piece == nullptr) continue;
+    if (kept[i] && StandsInPlace(*piece, x + node.x, y + node.y, z + node.z)) {
+      ToFrontOf(g_animatedObjectList, piece);
+      ToFrontOf(g_canopyList, piece);
+      ToFrontOf(g_lightSourceList, piece);
+      g_worldList.unlink(piece);
+      g_worldList.pushBack(piece);
+      continue;
+    }
+    if (!piece->outOfWorld) piece->leaveWorld();
+    piece->enterWorld(x + node.x, y + node.y, z + node.z);
+  }
+  list->placed = true;
+  RenderRadar();
+}
+
+}  // namespace
+
 void BuildMultiFromRecords(Item* item, const DesignComponent* records, int count) {
   if (item == nullptr) return;
   const int multiNumber = item->multiComponents != nullptr ? item->multiComponents->multiNumber : -1;
+  std::vector<StaticItem*> kept = TakeStandingPieces(item->multiComponents, records, count);
   MultiComponentList* list = FreshList(item, multiNumber);
+  // Which entries of the new list hold a kept piece.
+  std::vector<bool> keptAt;
+  keptAt.reserve(static_cast<size_t>(std::max(count, 0)));
   int extent = 0;
   for (int i = 0; i < count; ++i) {
     const DesignComponent& r = records[i];
-    AddMultiComponent(item, r.x, r.y, r.z, r.graphic, extent, i == 0, 1, r.hue);
+    StaticItem* piece = kept[static_cast<size_t>(i)];
+    if (piece == nullptr) {
+      AddMultiComponent(item, r.x, r.y, r.z, r.graphic, extent, i == 0, 1, r.hue);
+      keptAt.resize(list->components.size(), false);
+      continue;
+    }
+    list->components.push_back({piece, r.x, r.y, r.z});
+    keptAt.push_back(true);
+    KeepPiece(piece, list);
+    extent = std::max(extent, OffsetDistance(r.x, r.y));
   }
   list->extent = extent;
   item->moveTo(item->x, item->y, item->z);
-  list->place(item->x, item->y, item->z);
+  PlaceBuilt(list, keptAt, item->x, item->y, item->z);
 }
 
 void RefileMultiAfterEdit(Item* item, bool added) {

@@ -20,6 +20,9 @@
 #include "shell/frame.h"
 #include "view/redraw.h"
 #include "world/house_designer.h"
+#include "world/multi_components.h"
+#include "world/object_manager.h"
+#include "world/world_grid.h"
 #include "world/world_objects.h"
 
 namespace {
@@ -101,6 +104,79 @@ Bytes LargestDesign() {
   fullworld::Put16(m, static_cast<uint16_t>(data.size()));
   m.insert(m.end(), data.begin(), data.end());
   return fullworld::Finish(m);
+}
+
+// 0xD8: a design of plain records (compression type 0), each a graphic at offsets from the house.
+struct Piece {
+  uint16_t graphic;
+  int8_t x, y, z;
+};
+Bytes PlainDesign(uint32_t revision, const std::vector<Piece>& pieces) {
+  Bytes m = fullworld::Begin(0xD8);
+  fullworld::Put8(m, 0);
+  fullworld::Put8(m, 0);
+  fullworld::Put32(m, kHouse);
+  fullworld::Put32(m, revision);
+  fullworld::Put16(m, static_cast<uint16_t>(pieces.size()));
+  fullworld::Put16(m, static_cast<uint16_t>(pieces.size() * 5));
+  for (const Piece& p : pieces) {
+    fullworld::Put16(m, p.graphic);
+    fullworld::Put8(m, static_cast<uint8_t>(p.x));
+    fullworld::Put8(m, static_cast<uint8_t>(p.y));
+    fullworld::Put8(m, static_cast<uint8_t>(p.z));
+  }
+  return fullworld::Finish(m);
+}
+
+// What the house stands as: each piece of its list, its graphic, hue, drawing and place, in list order.
+struct Standing {
+  uint16_t graphic, hue, displayGraphic, displayHue;
+  int x, y, z;
+  bool inCell, outOfWorld;
+  uint32_t flags;
+  bool operator==(const Standing&) const = default;
+};
+std::vector<Standing> HouseStands() {
+  std::vector<Standing> pieces;
+  const Item* house = FindItemBySerial(kHouse);
+  if (house == nullptr || house->multiComponents == nullptr) return pieces;
+  for (const MultiComponentNode& node : house->multiComponents->components) {
+    const StaticItem* p = node.object;
+    if (p == nullptr) continue;
+    pieces.push_back({p->graphic, p->hue, p->displayGraphic, p->displayHue, p->x, p->y, p->z, p->inCell != 0,
+                      p->outOfWorld != 0, p->extraDrawFlags});
+  }
+  return pieces;
+}
+
+// The house's pieces and the designer's placeholders as the house's cells list them, cell by cell in the
+// order they are drawn.
+std::vector<std::vector<uint16_t>> HouseCells() {
+  std::vector<std::vector<uint16_t>> cells;
+  const Item* house = FindItemBySerial(kHouse);
+  if (house == nullptr) return cells;
+  for (int x = house->x - 1; x <= house->x + 8; ++x)
+    for (int y = house->y - 1; y <= house->y + 8; ++y) {
+      std::vector<uint16_t>& cell = cells.emplace_back();
+      for (const WorldObject* o = g_worldGrid.head(x, y); o != nullptr; o = o->cellNext) {
+        const auto* piece = dynamic_cast<const StaticItem*>(o);
+        const bool placeholder = dynamic_cast<const DesignPreviewObject*>(o) != nullptr;
+        if (piece != nullptr && (piece->isMultiComponent() || placeholder) && piece->x == x && piece->y == y) {
+          cell.push_back(piece->graphic);
+          cell.push_back(static_cast<uint16_t>(piece->z));
+          cell.push_back(piece->displayHue);
+        }
+      }
+    }
+  return cells;
+}
+
+// The designer's placeholders of the house's empty cells, in the designer's order: place, hue, in the world.
+std::vector<std::vector<int>> Placeholders() {
+  std::vector<std::vector<int>> all;
+  for (const DesignPreviewObject* p : HouseDesigner::placeholders())
+    all.push_back({p->x, p->y, p->z, p->hue, p->displayHue, p->outOfWorld, p->inCell});
+  return all;
 }
 
 class WorldFramesTest : public ::testing::Test {
@@ -200,6 +276,72 @@ TEST_F(WorldFramesTest, TheFrameAfterTheLargestDesignWithTheDesignerOpenShowsWha
   world.handle(LargestDesign());
   world.step();
   ShowsWhatTheWorldDrawnWholeShows();
+}
+
+// The designer open on a house beside the player, two of its floors in views, then revisions of its design
+// in one read, each keeping some pieces of the one before (in another order), changing and dropping others:
+// the house then stands, its pieces and the placeholders of its empty cells filed in its cells in the order
+// they are drawn, exactly as after the last revision alone, and the frame after the read shows what the world
+// drawn whole shows.
+TEST_F(WorldFramesTest, RevisionsOfADesignInOneReadLeaveTheHouseAsTheLastAloneDoes) {
+  using HP = datagen::HousePieces;
+  std::vector<Piece> first, second, last;
+  for (int8_t x = 0; x < 6; ++x)
+    for (int8_t y = 0; y < 6; ++y) {
+      first.push_back({uint16_t(HP::kFloor), x, y, 7});
+      if ((x + y) % 2 == 0) first.push_back({uint16_t(HP::kWall), x, y, 7});
+    }
+  // The second: most of the first backwards, every third floor another, the walls of one row gone, a
+  // few more.
+  for (size_t i = first.size(); i-- > 0;) {
+    Piece p = first[i];
+    if (p.graphic == HP::kWall && p.y == 2) continue;
+    if (p.graphic == HP::kFloor && i % 3 == 0) p.graphic = uint16_t(HP::kFloor2);
+    second.push_back(p);
+  }
+  for (int8_t x = 0; x < 6; ++x) second.push_back({uint16_t(HP::kLowWall), x, 5, 27});
+  // The last: the second's first half as it stands, the rest in another order, some twice, doors where
+  // walls stood and a roof.
+  const size_t half = second.size() / 2;
+  last.assign(second.begin(), second.begin() + static_cast<std::ptrdiff_t>(half));
+  for (size_t i = half; i < second.size(); i += 2) last.push_back(second[i]);
+  for (size_t i = half + 1; i < second.size(); i += 2) last.push_back(second[i]);
+  for (size_t i = 0; i < 6; ++i) last.push_back(second[i]);
+  for (Piece& p : last)
+    if (p.graphic == HP::kWall && p.x == 4) p.graphic = uint16_t(HP::kDoor);
+  last.push_back({uint16_t(HP::kRoof), 2, 2, 47});
+
+  fullworld::FullWorld& world = World();
+  const auto designing = [&](const std::vector<Bytes>& designs) {
+    world.build();
+    world.handle(fullworld::WorldItem(kHouse, static_cast<uint16_t>(0x4000 | datagen::kHouseFoundationMulti), fullworld::kX - 2,
+                                      fullworld::kY, fullworld::kZ - 7));
+    world.handle(DesignerNotice(4));
+    world.step();
+    ASSERT_TRUE(HouseDesigner::isActive());
+    // The first floor's flat pieces and the second's tall ones shown in views of their own.
+    for (int i = 0; i < 3; ++i) HouseDesigner::cycleFloorView(1);
+    HouseDesigner::cycleFloorView(2);
+    for (const Bytes& design : designs) world.handle(design);
+    world.step();
+  };
+  designing({PlainDesign(2, first)});
+  // The first drawn, then the two after it in one read.
+  for (const Bytes& design : {PlainDesign(3, second), PlainDesign(4, last)}) world.handle(design);
+  world.step();
+  ShowsWhatTheWorldDrawnWholeShows();
+  const std::vector<Standing> revised = HouseStands();
+  const std::vector<std::vector<uint16_t>> revisedCells = HouseCells();
+  ASSERT_EQ(revised.size(), last.size());
+  ASSERT_TRUE(std::any_of(revised.begin(), revised.end(), [](const Standing& p) { return p.flags != 0; }));
+
+  const std::vector<std::vector<int>> placeholders = Placeholders();
+  ASSERT_FALSE(placeholders.empty());
+
+  designing({PlainDesign(4, last)});
+  EXPECT_TRUE(HouseStands() == revised);
+  EXPECT_EQ(HouseCells(), revisedCells);
+  EXPECT_EQ(Placeholders(), placeholders);
 }
 
 }  // namespace

@@ -192,6 +192,28 @@ TEST_F(StatusBarsTest, ACrowdsStatusRecordsInOneReadFillItsBarWithinTheBudget) {
   FreeFonts();
 }
 
+// A mobile sent again (0x78) asks for its status while a status window of it stands, and only then: not
+// for a mobile without one, nor for one whose window was just closed (its memory not yet freed).
+TEST_F(StatusBarsTest, AMobileSentAgainAsksForItsStatusOnlyWhileAWindowOfItStands) {
+  bar(0x131);
+  groundMobile(0x132, 2, 1);
+  bar(0x134, 0, 60)->destroy();
+  bar(0x135, 0, 120);
+  struct Row {
+    uint32_t serial;
+    bool asks;
+  };
+  for (const Row& row : {Row{0x131, true}, Row{0x132, false}, Row{0x134, false}, Row{0x135, true}}) {
+    const Mobile* m = mobile(row.serial);
+    ASSERT_NE(m, nullptr);
+    sent.clear();
+    handle(testsupport::MobileIncomingMessage(
+        {row.serial, m->graphic, static_cast<uint16_t>(m->x), static_cast<uint16_t>(m->y), static_cast<int8_t>(m->z), 0, 0, 0, 1}, {}));
+    const Bytes request{0x34, 0xED, 0xED, 0xED, 0xED, 4, 0, 0, uint8_t(row.serial >> 8), uint8_t(row.serial)};
+    EXPECT_EQ(sent, row.asks ? std::vector<Bytes>{request} : std::vector<Bytes>{}) << std::hex << row.serial;
+  }
+}
+
 TEST_F(StatusBarsTest, TheCombatantGetsTheAttackBar) {
   groundMobile(0x132);
   handle({0xAA, 0, 0, 0x01, 0x32});

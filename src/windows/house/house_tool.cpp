@@ -30,8 +30,6 @@ Item* DesignedHouse() {
   return house != nullptr && house->multiComponents != nullptr ? house : nullptr;
 }
 
-int RoofDrop(int graphic) { return IsRoofPiece(graphic) ? (HouseDesigner::isDeepRoofPiece(graphic) ? 6 : 3) : 0; }
-
 // The z range a delete reaches: the current floor's, floors 0 and 1 together.
 void DeletableRange(int& low, int& high) {
   const int floor = HouseDesigner::currentFloor();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/file_manager.h"
+#include "world/house/design_grid.h"
 #include "world/tile_data.h"
 
 SupportInfoTable g_supportInfo;
@@ -389,4 +390,5 @@ int SupportInfoTable::edgeMask(int graphic) const {
 bool IsTallPiece(int graphic) { return GetItemTileData(graphic).height > 1; }
 bool IsSurfacePiece(int graphic) { return (GetItemTileFlags(graphic) & 0x200) != 0; }
 bool IsRoofPiece(int graphic) { return (GetItemTileFlags(graphic) & 0x10000000) != 0; }
+int RoofDrop(int graphic) { return IsRoofPiece(graphic) ? (IsDeepRoofPiece(graphic) ? 6 : 3) : 0; }
 bool IsFlatOrSurface(int graphic) { return !IsTallPiece(graphic) || IsSurfacePiece(graphic); }

@@ -160,5 +160,7 @@ void LoadSupportInfo();
 bool IsTallPiece(int graphic);
 bool IsSurfacePiece(int graphic);
 bool IsRoofPiece(int graphic);
+// How far below its floor a piece stands: a roof piece 3, a deep one 6, any other 0.
+int RoofDrop(int graphic);
 // Height at most 1, or else a surface.
 bool IsFlatOrSurface(int graphic);
