@@ -117,19 +117,6 @@ Bytes EnteredElsewhere() {
   return m;
 }
 
-// 0xD6: a property list of one line for an item.
-Bytes OneProperty(uint32_t serial, uint32_t hash) {
-  Bytes m = fullworld::Begin(0xD6);
-  fullworld::Put16(m, 1);
-  fullworld::Put32(m, serial);
-  fullworld::Put16(m, 0);
-  fullworld::Put32(m, hash);
-  fullworld::Put32(m, 1042971);
-  fullworld::Put16(m, 0);
-  fullworld::Put32(m, 0);
-  return fullworld::Finish(m);
-}
-
 // One message, or several, each handled as the game socket hands it on; the frame comes after the last.
 struct Messages : std::vector<Bytes> {
   Messages() = default;
@@ -312,13 +299,13 @@ const std::vector<Case>& Cases() {
       {"2,000 0xD6 of the chest's items, one message each, the shop open",
        [] {
          std::vector<Bytes> lists;
-         for (int i = 0; i < 2000; ++i) lists.push_back(OneProperty(fullworld::kChestItems + static_cast<uint32_t>(i % 1000), 0x1000 + i));
+         for (int i = 0; i < 2000; ++i) lists.push_back(fullworld::OneLineProperties(fullworld::kChestItems + static_cast<uint32_t>(i % 1000), 0x1000 + i));
          return lists;
        }()},
       {"2,000 0xD6 of the shop's wares, one message each, the shop open",
        [] {
          std::vector<Bytes> lists;
-         for (int i = 0; i < 2000; ++i) lists.push_back(OneProperty(fullworld::WareSerial(i % WorldSizes().wares), 0x3000 + i));
+         for (int i = 0; i < 2000; ++i) lists.push_back(fullworld::OneLineProperties(fullworld::WareSerial(i % WorldSizes().wares), 0x3000 + i));
          return lists;
        }()},
       {"1,000 0x1D wares of the open shop, one message each",

@@ -289,18 +289,6 @@ uint32_t ChestItem(int i) {
                                 : fullworld::kChestItems + static_cast<uint32_t>(i % fullworld::kChestCount);
 }
 
-Bytes Property(uint32_t serial, uint32_t hash) {
-  Bytes m = fullworld::Begin(0xD6);
-  fullworld::Put16(m, 1);
-  fullworld::Put32(m, serial);
-  fullworld::Put16(m, 0);
-  fullworld::Put32(m, hash);
-  fullworld::Put32(m, 1042971);
-  fullworld::Put16(m, 0);
-  fullworld::Put32(m, 0);
-  return fullworld::Finish(m);
-}
-
 Bytes Moved(int i) {
   const auto [dx, dy] = fullworld::CrowdCell(i);
   Bytes m{0x77};
@@ -350,7 +338,7 @@ void AddReads() {
   AddRead("1,000 0x1D: wares of the open shop", Each(1000, [](int i) { return Fixed({0x1D}, fullworld::WareSerial(i)); }));
   AddRead("1,000 0x1D: items on the ground", Each(1000, [](int i) { return Fixed({0x1D}, fullworld::kGroundItems + static_cast<uint32_t>(i)); }));
   AddRead("1,000 0x1D: items the crowd wears", Each(1000, [](int i) { return Fixed({0x1D}, fullworld::CrowdWornSerial(i / 2) + i % 2); }));
-  AddRead("2,000 0xD6: property lists of the chest's items", Each(2000, [](int i) { return Property(ChestItem(i), 0x1000 + i); }));
+  AddRead("2,000 0xD6: property lists of the chest's items", Each(2000, [](int i) { return fullworld::OneLineProperties(ChestItem(i), 0x1000 + i); }));
   AddRead("2,000 0xDC: property list revisions of the chest's items", Each(2000, [](int i) {
             Bytes m = Fixed({0xDC}, ChestItem(i));
             fullworld::Put32(m, 0x2000 + static_cast<uint32_t>(i));

@@ -440,6 +440,19 @@ inline Bytes SkillList(uint8_t kind) {
   return Finish(m);
 }
 
+// 0xD6: a property list of one line (cliloc 1042971, no argument) for an object, of revision `hash`.
+inline Bytes OneLineProperties(uint32_t serial, uint32_t hash) {
+  Bytes m = Begin(0xD6);
+  Put16(m, 1);
+  Put32(m, serial);
+  Put16(m, 0);
+  Put32(m, hash);
+  Put32(m, 1042971);
+  Put16(m, 0);
+  Put32(m, 0);
+  return Finish(m);
+}
+
 // 0xBF 0x06 1: a party of the player and nine of the crowd.
 inline Bytes PartyMembers() {
   Bytes m = General(0x06);

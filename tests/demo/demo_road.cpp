@@ -1170,6 +1170,14 @@ Gump* SystemLineSaying(const std::string& text) {
   return nullptr;
 }
 
+Gump* SaidOver(uint32_t serial, const std::string& text) {
+  WorldObject* o = FindObjectBySerial(serial);
+  if (!o) return nullptr;
+  for (BarkGump* bark : ObjectBarkGumps(o))
+    if (bark->isAsciiText() && bark->active && bark->text() == text) return bark;
+  return nullptr;
+}
+
 Gump* ButtonOf(Gump* window, int art) {
   Gump* found = nullptr;
   if (window)

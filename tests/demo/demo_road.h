@@ -88,6 +88,8 @@ int CountOf(const char* typeName);
 Gump* PropertyPopup();
 // The line of no speaker at the bottom of the view that says `text` (a server's system line), or null.
 Gump* SystemLineSaying(const std::string& text);
+// The 8-bit text over the object `serial` that says `text`, or null.
+Gump* SaidOver(uint32_t serial, const std::string& text);
 
 // The colours (555) the window shows over a gump's rectangle, row by row, as the frame drawn now;
 // with `handLeftOut`, 0xFFFF where the pointer's picture may stand (the player's hand, not what the

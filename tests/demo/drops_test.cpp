@@ -107,15 +107,6 @@ bool ShowsItemAs(Gump* window, uint32_t serial, uint16_t graphic) {
   return drawn > 0 && same * 2 > drawn;
 }
 
-// The 8-bit text over a mobile that says `text`, or null.
-BarkGump* SaidOver(uint32_t serial, const std::string& text) {
-  WorldObject* o = FindObjectBySerial(serial);
-  if (!o) return nullptr;
-  for (BarkGump* bark : ObjectBarkGumps(o))
-    if (bark->isAsciiText() && bark->active && bark->text() == text) return bark;
-  return nullptr;
-}
-
 // The carrying of one thing: lifted where `from` finds it (a pile asks how many first: its OK lifts
 // the whole pile), let go where `to` finds the place; the step arrives once `landed` says the player
 // sees the outcome, and `judged` is the window judged then. What goes wrong is added to `faults`.
@@ -267,13 +258,13 @@ TEST(DemoDropsTest, EveryPlaceAThingIsDroppedAnswersWhereThePlayerSeesIt) {
   // A mobile: the sword handed to Ravik, who keeps nothing: he says so, and the sword is back.
   AddCarrySteps(steps, "the sword handed to Ravik", X::kWeapon, ItemIn(S::kBackpack, X::kWeapon), OnScreen(S::kMobile),
                 [] { return SaidOver(S::kMobile, "Thank you, but keep it.") && InWindow(S::kBackpack, X::kWeapon); },
-                [] { return static_cast<Gump*>(SaidOver(S::kMobile, "Thank you, but keep it.")); }, faults);
+                [] { return SaidOver(S::kMobile, "Thank you, but keep it."); }, faults);
   // The vendor: the shirt handed to Merrit, who buys only through his sell list.
   static const std::string kVendorSays = "I buy only what you offer me on my sell list.";
   AddCarrySteps(steps, "the shirt handed to Merrit", S::kChestItemB, ItemIn(S::kBackpack, S::kChestItemB),
                 OnScreen(T::kVendor),
                 [] { return SaidOver(T::kVendor, kVendorSays) && InWindow(S::kBackpack, S::kChestItemB); },
-                [] { return static_cast<Gump*>(SaidOver(T::kVendor, kVendorSays)); }, faults);
+                [] { return SaidOver(T::kVendor, kVendorSays); }, faults);
   // The trade: the dye tub handed to Aldo opens it, the tub on offer as the tub it is.
   AddCarrySteps(steps, "the dye tub handed to Aldo", S::kDyeTub, ItemIn(S::kChest, S::kDyeTub), OnScreen(T::kPartner),
                 [] { return ShowsItemAs(ContainerWindow(T::kOwnOffer), S::kDyeTub, G::kDyeTub); },

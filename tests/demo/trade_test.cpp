@@ -82,15 +82,6 @@ std::string GoldShown() {
   return "none";
 }
 
-// The 8-bit text over a mobile that says `text`, or null.
-BarkGump* SaidOver(uint32_t serial, const std::string& text) {
-  WorldObject* o = FindObjectBySerial(serial);
-  if (!o) return nullptr;
-  for (BarkGump* bark : ObjectBarkGumps(o))
-    if (bark->isAsciiText() && bark->active && bark->text() == text) return bark;
-  return nullptr;
-}
-
 bool InBackpack(uint32_t serial) {
   int x = 0, y = 0;
   return PointOnContainerItem(ContainerWindow(S::kBackpack), serial, x, y);
@@ -211,7 +202,7 @@ TEST(DemoTradeTest, APurchaseComesIntoTheBackpackAndASaleLeavesItWithTheGoldShow
                      Capture("trade-refused");
                    },
                    [] { return FindObjectBySerial(T::kFirstBought + 1) == nullptr; },
-                   [] { return static_cast<Gump*>(SaidOver(T::kVendor, kTooDear)); }});
+                   [] { return SaidOver(T::kVendor, kTooDear); }});
   Report(RunRoad(server, std::move(steps)));
   EXPECT_EQ(*gold, (std::vector<std::string>{"120", "115", "145", "145"})) << "the status's gold figure as the trade went";
   EXPECT_EQ(testsupport::PlayedCharacter().gold, 145u);
