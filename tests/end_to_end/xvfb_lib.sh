@@ -242,9 +242,12 @@ use_xvfb() {
   xvfb_named() { [ -s "$xvfb_folder/display" ] || ! process_running "$xvfb_pid"; }
   # An X server started while others start beside it can end at once (its keymap compiler failed
   # under the load, or another server took the display it chose): a new one is started then.
+  # Keys do not repeat there (the longest delay an X server keeps): under load the release of a key
+  # xdotool presses can come later than the usual 660 ms, and the key would be pressed again, as a
+  # held one is (a second Return on the log-in's wait gives the log-in up).
   local attempt
   for attempt in 1 2 3; do
-    Xvfb -displayfd 3 -screen 0 "${KZ_XVFB_SCREEN:-1024x768x24}" -nolisten tcp \
+    Xvfb -displayfd 3 -screen 0 "${KZ_XVFB_SCREEN:-1024x768x24}" -nolisten tcp -ardelay 65000 -arinterval 65000 \
       3> "$xvfb_folder/display" > "$xvfb_folder/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_last_seen=""
