@@ -191,6 +191,17 @@ enum class Case { RestockMixed, AddOne, FillStock, FillBoard, FillBook, HoverSho
 constexpr uint32_t kBag = 0x40000002;
 constexpr uint32_t kBoard = 0x40000600;
 
+// A game board beside the player, its window opened by the server (0x24, art 2330).
+ContainerItem* OpenGameBoard() {
+  auto* board = new ContainerItem(kBoard, 4006, 0, 1);
+  board->enterWorld(kX, kY + 1, 0);
+  Message open = {0x24};
+  Put32(open, kBoard);
+  Put16(open, 2330);
+  Handle(open);
+  return board;
+}
+
 // The chest opened with its window, holding `messages` x 3,447 items (each message's first goes into a bag).
 void FillChest(int messages) {
   Message bag = {0x25};
@@ -358,12 +369,7 @@ void BM_Vendor(benchmark::State& state) {
             // each of 31,023 items.
             const uint32_t first = 0x40400000;
             if (which == Case::BoardRemoveMany) {
-              auto* board = new ContainerItem(kBoard, 4006, 0, 1);
-              board->enterWorld(kX, kY + 1, 0);
-              Message open = {0x24};
-              Put32(open, kBoard);
-              Put16(open, 2330);
-              Handle(open);
+              ContainerItem* board = OpenGameBoard();
               FillInNoOrder(kBoard, 13700, first);
               board->containerGump->x = 100;
               board->containerGump->y = 100;
@@ -390,12 +396,7 @@ void BM_Vendor(benchmark::State& state) {
           case Case::BoardDragMany:
           case Case::BoardReleaseMany:
           case Case::BoardFillScattered: {
-            auto* board = new ContainerItem(kBoard, 4006, 0, 1);
-            board->enterWorld(kX, kY + 1, 0);
-            Message open = {0x24};
-            Put32(open, kBoard);
-            Put16(open, 2330);
-            Handle(open);
+            ContainerItem* board = OpenGameBoard();
             const bool scattered = which == Case::BoardFillScattered;
             const int messages = which == Case::BoardAddOne || which == Case::BoardHover ? 1 : scattered ? 9 : 10;
             for (int k = 0; k < messages; ++k) {
