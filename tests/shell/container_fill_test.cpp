@@ -40,9 +40,7 @@ class ContainerFillTest : public WorldPointerTest {
  protected:
   void SetUp() override {
     WorldPointerTest::SetUp();
-    auto presenter = std::make_unique<platform::CapturePresenter>();
-    capture = presenter.get();
-    SetPresenter(std::move(presenter));
+    capture = CaptureFrames();
     // Each hue a colour of its own, so that items over each other show which lies on top, and the
     // highlight of the item under the pointer shows where it is drawn.
     std::vector<datagen::HueRecord> hues;

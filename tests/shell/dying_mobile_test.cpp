@@ -18,9 +18,7 @@ class DyingMobileTest : public WorldPointerTest {
  protected:
   void SetUp() override {
     WorldPointerTest::SetUp();
-    auto presenter = std::make_unique<platform::CapturePresenter>();
-    capture = presenter.get();
-    SetPresenter(std::move(presenter));
+    capture = CaptureFrames();
   }
   void TearDown() override {
     SetPresenter(nullptr);

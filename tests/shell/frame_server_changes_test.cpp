@@ -76,9 +76,7 @@ class FrameServerChangesTest : public WorldPointerTest {
  protected:
   void SetUp() override {
     WorldPointerTest::SetUp();
-    auto presenter = std::make_unique<platform::CapturePresenter>();
-    capture = presenter.get();
-    SetPresenter(std::move(presenter));
+    capture = CaptureFrames();
     // Every window art a 120 x 120 square of a colour of its own, the items' the fixture's red square:
     // a bar's fill, a chest's items and a worn piece show where they are drawn.
     SetArtRecordSource([this](ArtFile file, uint32_t entry, uint32_t& length, uint32_t& extra) -> const uint8_t* {

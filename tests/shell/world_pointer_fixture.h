@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,11 @@
 #include "datagen/scene_graphics.h"
 #include "graphics/art_cache.h"
 #include "graphics/back_buffer.h"
+#include "graphics/presentation.h"
 #include "gump/gump_layer.h"
 #include "gump/gump_manager.h"
 #include "platform/mouse.h"
+#include "platform/presenter.h"
 #include "platform/window.h"
 #include "settings/input_state.h"
 #include "shell/main_window.h"
@@ -69,6 +72,13 @@ inline size_t DifferingPixels(const std::vector<uint16_t>& a, const std::vector<
 
 class WorldPointerTest : public worldtest::WorldTest {
  protected:
+  // Frames from here on are presented to a capture, which the test reads as the player's screen.
+  static platform::CapturePresenter* CaptureFrames() {
+    auto presenter = std::make_unique<platform::CapturePresenter>();
+    platform::CapturePresenter* capture = presenter.get();
+    SetPresenter(std::move(presenter));
+    return capture;
+  }
   void SetUp() override {
     WorldTest::SetUp();
     viewtest::ResetView();
