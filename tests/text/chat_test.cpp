@@ -12,6 +12,7 @@
 #include "datagen/iff.h"
 #include "datagen/kz_cfg.h"
 #include "datagen/reading_glyphs.h"
+#include "graphics/gump_art.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
 #include "gump/gump_layer.h"
@@ -570,8 +571,9 @@ TEST_F(ChatTest, ResizingMovesTheColumnsAndTheSplit) {
   window->resize(400, 300, 0);
   EXPECT_EQ(window->columnBoundary(), 200);
   EXPECT_EQ(window->rowBoundary(), 180);
-  EXPECT_EQ(window->userList->x + window->userList->width, 400 - 6);
-  EXPECT_EQ(window->entryLine->y, 180 + 6);
+  // The user list ends at the right edge's strip, the entry line begins below the split's.
+  EXPECT_EQ(window->userList->x + window->userList->width, 400 - GumpArtSize(2701).w);
+  EXPECT_EQ(window->entryLine->y, 180 + GumpArtSize(2700).h);
   window->resize(300, 250, 1);  // the point becomes the split
   EXPECT_EQ(window->listColumnWidth, 100);
   EXPECT_EQ(window->lowerHeight, 50);

@@ -23,6 +23,7 @@
 #include "support/base_dir.h"
 #include "support/temp_dir.h"
 #include "support/messaging_server.h"
+#include "support/screen_text.h"
 #include "support/wide_text.h"
 #include "text/macros.h"
 #include "text/mailbox.h"
@@ -757,6 +758,59 @@ TEST_F(MailboxHandTest, EachHeaderLabelShowsItsValueBesideIt) {
     g_openComposeWindow->destroy();
     FreeDeadGumps();
   }
+}
+
+// The sender's line of a new message stands clear of the recipient's field above it: in the data
+// set's letters, whose capitals reach high on the line, the screen shows the sender's name whole in
+// the values' column, every pixel of it as the same words drawn alone, none of its upper rows hidden
+// under the field.
+TEST_F(MailboxHandTest, TheSenderLineOfANewMessageShowsItsWordsWhole) {
+  const testsupport::SampleUnicodeFonts letters(testsupport::SampleUnicodeFonts::Glyphs::DataSet);
+  std::strcpy(g_characterName, "Loopling");
+  g_selectedCharacterSlot = -1;
+  g_chosenShardName.clear();
+  pressFrameButton(mailboxWithMail(), 12, "the mailbox's New");
+  auto* window = static_cast<ComposeWindow*>(g_openComposeWindow.get());
+  ASSERT_NE(window, nullptr);
+  const std::u16string sender = window->fromText;
+  ASSERT_FALSE(sender.empty());
+  presentWindows();
+
+  // The name alone in the header's font, cut to its ink.
+  const testsupport::TextPicture alone = testsupport::UnicodeTextPicture(0, sender, kFieldInk);
+  const auto glyph = [&](int x, int y) { return alone.pixels[static_cast<size_t>(y * alone.width + x)] == kFieldInk; };
+  int inkLeft = alone.width, inkTop = alone.height, inkRight = 0, inkBottom = 0, glyphPixels = 0;
+  for (int y = 0; y < alone.height; ++y)
+    for (int x = 0; x < alone.width; ++x)
+      if (glyph(x, y)) {
+        inkLeft = std::min(inkLeft, x), inkTop = std::min(inkTop, y);
+        inkRight = std::max(inkRight, x + 1), inkBottom = std::max(inkBottom, y + 1);
+        ++glyphPixels;
+      }
+  ASSERT_GT(glyphPixels, 0);
+  const int w = inkRight - inkLeft, h = inkBottom - inkTop;
+
+  // Every row of the header, from the window's top down to the body, tried as the top of the name's
+  // ink, and every column near the values' column as its left edge.
+  constexpr int kValues = 120, kNear = 16;
+  const int bottom = window->y + window->bodyControl->y;
+  int whole = 0, best = 0;
+  for (int top = window->y; top + h <= bottom; ++top)
+    for (int left = window->x + kValues - kNear; left <= window->x + kValues + kNear; ++left) {
+      int shown = 0;
+      bool exact = true;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const bool mark = glyph(inkLeft + x, inkTop + y);
+          const bool ink = (shownPixel(left + x, top + y) & 0x7FFF) == kFieldInk;
+          shown += mark && ink;
+          exact = exact && mark == ink;
+        }
+      whole += exact;
+      best = std::max(best, shown);
+    }
+  EXPECT_EQ(whole, 1) << "the sender's name (" << Narrow(sender) << ") shows at most " << best << " of its "
+                      << glyphPixels << " pixels";
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr int kScrollWindowArrowHeight = 12;  // 2084, 2085
 constexpr int kBoxCorner = 44;
 constexpr int kOkButtonWidth = 40;      // 1150..1155
 constexpr int kOkButtonHeight = 20;
-constexpr int kStripThickness = 6;  // frame strips 2700 (30 x 6) and 2701 (6 x 30), from the window arts
+constexpr int kStripThickness = 2;  // frame strips 2700 (30 x 2) and 2701 (2 x 30), from the window arts
 constexpr uint32_t kEditListArt = 2431;  // 170 x 150; 2430 the band behind the lines
 constexpr uint32_t kListFrameArt = 3200;  // 3200..3204: top 90x10, middles 80x14, bottom 90x10
 

@@ -28,6 +28,12 @@ void PutPatterned(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, i
   arts[id] = GumpArtRecord(Tiled(w, h, pattern, ControlArtColour(id), ControlArtColour(id + 7)));
 }
 
+// A frame strip: a light line beside a dark one, which reads as an edge over dark and light alike.
+void PutFrameStrip(std::map<uint32_t, IndexedRecord>& arts, uint32_t id, int w, int h, const std::vector<std::string>& lines) {
+  const uint16_t dark = ControlArtColour(id);
+  arts[id] = GumpArtRecord(Tiled(w, h, lines, static_cast<uint16_t>(dark | 0x4210), dark));
+}
+
 const std::vector<std::string> kSolid = {"#"};
 const std::vector<std::string> kChecker = {"#+", "+#"};
 
@@ -96,9 +102,10 @@ void AddWindowGumpArt(std::map<uint32_t, IndexedRecord>& arts) {
   const std::vector<std::string> previous = {"....*", "..***", "*****", "..***", "....*"};
   for (uint32_t id = 4038; id <= 4041; ++id)
     arts[id] = GumpArtRecord(ButtonFaceArt(40, 20, ControlArtColour(id), id < 4040 ? next : previous));
-  // Frame strips, the resize grip, close (2708/2709) and minimize (2710/2711).
-  PutPatterned(arts, 2700, 30, 6, kChecker);
-  PutPatterned(arts, 2701, 6, 30, kChecker);
+  // Frame strips, the resize grip, close (2708/2709) and minimize (2710/2711). The strips are thin:
+  // a framed window's header fields are two strips and 18 rows high, on lines 23 apart.
+  PutFrameStrip(arts, 2700, 30, kStripThickness, {"#", "+"});
+  PutFrameStrip(arts, 2701, kStripThickness, 30, {"#+"});
   // The grip: one triangle filling the lower right half, solid inside its edge.
   {
     AsciiArt grip = BlockArt(12, 12, ControlArtColour(2703));
