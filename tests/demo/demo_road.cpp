@@ -33,6 +33,7 @@
 #include "graphics/unicode_text.h"
 #include "gump/button_gump.h"
 #include "gump/gump.h"
+#include "gump/gump_hooks.h"
 #include "gump/gump_layer.h"
 #include "gump/thumb_gump.h"
 #include "login/login_screens.h"
@@ -1001,6 +1002,36 @@ class DemoRun {
 DemoRun* g_run = nullptr;
 bool RunWait(const std::vector<platform::PollEntry>& sockets, int timeout) { return g_run->wait(sockets, timeout); }
 
+// The window raised last since a window step acted, other than the menu bar and the window under the
+// pointer (a press raises its own window). The menu bar goes back in front at every frame, so a
+// window that was already open and is only raised, as the paperdoll is by the server's answer, is
+// first among the windows until that frame alone: the step looks at the raise instead of racing it.
+Gump* g_raisedSinceAct = nullptr;
+void (*g_engineBroughtToFront)(Gump*) = nullptr;
+int g_raiseDepth = 0;
+
+bool UnderPointer(Gump* g) {
+  int x = 0, y = 0;
+  GetGumpAbsolutePosition(g, x, y);
+  return g_pointer[0] >= x && g_pointer[0] < x + g->width && g_pointer[1] >= y && g_pointer[1] < y + g->height;
+}
+
+void NoteRaised(Gump* gump) {
+  // What the engine raises along with a window (the bill kept in front) is not what was raised.
+  ++g_raiseDepth;
+  if (g_engineBroughtToFront) g_engineBroughtToFront(gump);
+  --g_raiseDepth;
+  if (g_raiseDepth == 0 && gump != g_menuBar && !gump->parent && !UnderPointer(gump)) g_raisedSinceAct = gump;
+}
+
+void WatchRaises() {
+  if (g_gumpHooks.broughtToFront != NoteRaised) {
+    g_engineBroughtToFront = g_gumpHooks.broughtToFront;
+    g_gumpHooks.broughtToFront = NoteRaised;
+  }
+  g_raisedSinceAct = nullptr;
+}
+
 // Opened by a step of AddWindowSteps: what stood before, and the window the step found.
 struct Opened {
   std::vector<Gump*> before;
@@ -1795,6 +1826,7 @@ void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::func
                        if (g->minimized) state->minimizedBefore.push_back(g);
                      state->window = nullptr;
                      state->seen = 0;
+                     WatchRaises();
                      open();
                    },
                    [state, settleMs] {
@@ -1804,7 +1836,8 @@ void AddWindowSteps(std::vector<Step>& steps, const std::string& name, std::func
                          if (std::find(state->before.begin(), state->before.end(), g) == state->before.end() ||
                              (!g->minimized && std::find(state->minimizedBefore.begin(), state->minimizedBefore.end(), g) !=
                                                    state->minimizedBefore.end()) ||
-                             (g == Windows().front() && g != state->front && g != g_menuBar)) {
+                             (g == Windows().front() && g != state->front && g != g_menuBar) ||
+                             (g == g_raisedSinceAct && g != state->front)) {
                            state->window = g;
                            state->seen = g_getTickCount();
                            break;
