@@ -42,6 +42,7 @@
 #include "platform/event_wait.h"
 #include "platform/keys.h"
 #include "platform/mouse.h"
+#include "windows/shop_gump.h"
 #include "platform/window.h"
 #include "settings/client_core.h"
 #include "shell/frame.h"
@@ -1120,6 +1121,19 @@ Gump* FirstTopLevel(const char* typeName) {
   for (Gump* g = g_gumpListHead; g; g = g->next)
     if (std::string(g->typeName()) == typeName) return g;
   return nullptr;
+}
+
+bool ShopRowPoint(ShopGump* shop, int row, int fromX, int& x, int& y) {
+  if (!shop) return false;
+  int sx = 0, sy = 0;
+  GetGumpAbsolutePosition(shop, sx, sy);
+  for (int ly = 0; ly < shop->height; ly += 2)
+    for (int lx = fromX; lx < shop->width; lx += 4)
+      if (shop->rowAt(lx, ly) == row && GumpUnderPoint(sx + lx, sy + ly, nullptr, true) == shop) {
+        x = sx + lx, y = sy + ly;
+        return true;
+      }
+  return false;
 }
 
 bool PointOnGump(Gump* g, int& x, int& y) {

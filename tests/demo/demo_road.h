@@ -24,6 +24,7 @@
 #include "support/world_messages.h"
 
 class Gump;
+class ShopGump;
 
 namespace demo {
 
@@ -76,6 +77,9 @@ bool PointOn(uint32_t serial, int& x, int& y);
 // The point nearest a gump's centre where a press lands on it (its drawn pixels, not what stands in
 // front); false when none does.
 bool PointOnGump(Gump* g, int& x, int& y);
+// A point of a shop's list where a press picks the row, sought from column `fromX` of the shop
+// rightwards; false when the screen shows the row nowhere (or there is no shop).
+bool ShopRowPoint(ShopGump* shop, int row, int fromX, int& x, int& y);
 // The first paperdoll shown, or null; a point of it from its own corner, on the screen.
 Gump* Paperdoll();
 void PaperdollPoint(int px, int py, int& x, int& y);

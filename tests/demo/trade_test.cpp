@@ -87,20 +87,6 @@ bool InBackpack(uint32_t serial) {
   return PointOnContainerItem(ContainerWindow(S::kBackpack), serial, x, y);
 }
 
-// A point of the open shop's list where a press picks the row.
-bool RowPoint(int row, int& x, int& y) {
-  ShopGump* shop = OpenShop();
-  if (!shop) return false;
-  int sx = 0, sy = 0;
-  GetGumpAbsolutePosition(shop, sx, sy);
-  for (int ly = 0; ly < shop->height; ly += 2)
-    for (int lx = 60; lx < shop->width; lx += 4)
-      if (shop->rowAt(lx, ly) == row && GumpUnderPoint(sx + lx, sy + ly, nullptr, true) == shop) {
-        x = sx + lx, y = sy + ly;
-        return true;
-      }
-  return false;
-}
 
 // The bill's accept: the quill's spot at (34, 196)-(54, 218) of the bill.
 void AcceptBill() {
@@ -126,7 +112,7 @@ void AddOfferSteps(std::vector<Step>& steps, const std::string& name, int row, i
     steps.push_back({name + ": " + std::to_string(n) + " on the bill",
                      [row] {
                        int x = 0, y = 0;
-                       if (RowPoint(row, x, y)) DoubleClick(x, y);
+                       if (ShopRowPoint(OpenShop(), row, 60, x, y)) DoubleClick(x, y);
                      },
                      [n] {
                        return OpenShop() && OpenShop()->shoppingList().size() == 1 &&

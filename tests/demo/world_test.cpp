@@ -141,20 +141,6 @@ void MenuRowPoint(int row, int& x, int& y) {
   y += 12 + row * menu->lineHeight + menu->lineHeight / 2;
 }
 
-// A point of the open shop's list where a press picks the row.
-bool ShopRowPoint(int row, int& x, int& y) {
-  ShopGump* shop = Shop();
-  if (!shop) return false;
-  int sx = 0, sy = 0;
-  GetGumpAbsolutePosition(shop, sx, sy);
-  for (int ly = 0; ly < shop->height; ly += 2)
-    for (int lx = 100; lx < shop->width; lx += 4)
-      if (shop->rowAt(lx, ly) == row && GumpUnderPoint(sx + lx, sy + ly, nullptr, true) == shop) {
-        x = sx + lx, y = sy + ly;
-        return true;
-      }
-  return false;
-}
 
 // The hand on its way to a mobile: it goes to where the world shows the mobile and rests there. The
 // help box that opens while it rests stands over the mobile and lets the hand's presses through.
@@ -259,7 +245,7 @@ void AddSellListSteps(std::vector<Step>& steps, const std::string& opener,
                    [] {
                      for (int row : {0, 1}) {
                        int x = 0, y = 0;
-                       if (ShopRowPoint(row, x, y)) DoubleClick(x, y);
+                       if (ShopRowPoint(Shop(), row, 100, x, y)) DoubleClick(x, y);
                      }
                    },
                    [] { return Shop() && Shop()->shoppingList().size() == kRows.size(); },
